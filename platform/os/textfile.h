@@ -1,0 +1,92 @@
+// Files in text mode and binary mode.
+//
+// Text mode: a logical line end '\n' is stored as CR LF; on reading, CR LF
+// becomes '\n' (a CR not followed by LF stays). So a line whose text itself
+// ends in "\r\n" is stored as CR CR LF and reads back ending in "\r\n".
+// gets() fills a buffer of the given size like the C runtime's fgets: at most
+// size - 1 characters, so a longer line arrives in pieces.
+#pragma once
+#include "platform/types.h"
+#include <cstddef>
+#include <string>
+
+class TextFile {
+ public:
+  enum Mode { Read, Write, Append };
+  TextFile() = default;
+  TextFile(PCSZ name, Mode mode, unsigned permissions = 0666) { open(name, mode, permissions); }
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  TextFile(TextFile&& other) noexcept;
+  TextFile& operator=(TextFile&& other) noexcept;
+
+  bool open(PCSZ name, Mode mode, unsigned permissions = 0666);
+  bool isOpen() const { return fd_ >= 0; }
+  explicit operator bool() const { return isOpen(); }
+  // Returns false when the file could not be written completely.
+  bool close();
+
+  // Reads one line (or piece) into buf, NUL-terminated. False at the end of
+  // the file with nothing read, or on an error.
+  bool gets(char* buf, int size);
+  bool eof() const { return eof_; }
+
+  // Writing translates every '\n' to CR LF.
+  bool puts(const char* text);
+  bool write(const char* data, std::size_t n);
+  int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool flush();
+  bool failed() const { return failed_; }
+
+ private:
+  bool fill();
+  int fd_ = -1;
+  Mode mode_ = Read;
+  bool eof_ = false;
+  bool failed_ = false;
+  char buf_[8192];
+  std::size_t pos_ = 0, len_ = 0;
+  bool pendingCr_ = false;  // a CR at the end of the buffer waits for the next read
+};
+
+// Rewrites a file whole: writing goes to a temporary beside it, commit()
+// renames it over the old file. Without commit() the temporary is removed and
+// the old file stays as it was.
+class TextFileRewrite {
+ public:
+  explicit TextFileRewrite(PCSZ name, unsigned permissions = 0666);
+  ~TextFileRewrite();
+  bool isOpen() const { return file_.isOpen(); }
+  explicit operator bool() const { return isOpen(); }
+  TextFile& file() { return file_; }
+  bool puts(const char* text) { return file_.puts(text); }
+  int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool commit();
+
+ private:
+  std::string name_, temp_;
+  TextFile file_;
+  bool committed_ = false;
+};
+
+class BinaryFile {
+ public:
+  enum Mode { Read, Write, Append };
+  BinaryFile() = default;
+  BinaryFile(PCSZ name, Mode mode) { open(name, mode); }
+  ~BinaryFile();
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+  bool open(PCSZ name, Mode mode);
+  bool isOpen() const { return fd_ >= 0; }
+  explicit operator bool() const { return isOpen(); }
+  bool close();
+  // Returns the bytes read; 0 at the end or on an error.
+  std::size_t read(void* data, std::size_t n);
+  bool write(const void* data, std::size_t n);
+
+ private:
+  int fd_ = -1;
+  bool failed_ = false;
+};

@@ -1,0 +1,59 @@
+// Hooks for tests: scripted answers for message boxes, file dialogs and modal
+// dialogs, and running the loop until a condition holds. Everything works
+// without a display (QT_QPA_PLATFORM=offscreen).
+#pragma once
+#include "platform/pm/pm.h"
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pmtest {
+
+// Creates the application object if there is none yet (tests call this
+// first; the program's WinInitialize does the same).
+void EnsureApplication();
+
+// The next message box (with this caption; empty caption: any) answers `result`
+// at once, without showing. Answers are consumed in order.
+void ExpectMessageBox(const std::string& caption, ULONG result);
+
+// The next file dialog returns `path` with DID_OK; an empty path is Cancel.
+void ExpectFileDialog(const std::string& path);
+
+// The next dialog `dialogId` that opens (modal or modeless): after WM_INITDLG,
+// set each field (entry fields, MLEs: text; check boxes, radio buttons: "0"
+// or "1"), then press button `pressId` (a WM_COMMAND as from the button).
+// pressId 0 presses nothing (the test drives the dialog itself).
+struct DialogAnswer {
+  ULONG dialogId;
+  std::vector<std::pair<ULONG, std::string>> fields;
+  ULONG pressId;
+};
+void ExpectDialog(DialogAnswer answer);
+
+// Drops every answer not yet consumed; returns how many were left.
+int ClearExpectations();
+
+// What was shown, most recent last (text and caption of each message box).
+struct ShownBox { std::string caption, text; ULONG style; ULONG result; };
+std::vector<ShownBox> ShownMessageBoxes();
+std::vector<ULONG> ShownDialogs();
+void ClearShown();
+
+// Runs the event loop until `done` returns true or `timeoutMs` passes.
+// Returns done()'s last value.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop for `ms` milliseconds.
+void RunFor(int ms);
+
+// Mouse and keys as the user gives them, in PM coordinates of `hwnd`.
+void ClickButton2(HWND hwnd, LONG x, LONG y, bool release = true);
+void DoubleClickItem(HWND listBox, LONG index);
+void PressKey(HWND hwnd, int qtKey, int qtModifiers = 0, const std::string& text = {});
+// The menu (from WinLoadMenu or a frame's menu bar) that is open, or 0.
+HWND OpenPopupMenu();
+// Chooses item `id` of the menu bar of `frame` as the user would.
+bool ChooseMenuItem(HWND frame, ULONG id);
+
+}  // namespace pmtest
