@@ -1,0 +1,172 @@
+// Threaded sort of the header file.
+#include "articles/thread_sort.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "data/article_limits.h"
+#include "platform/os/services.h"
+#include "platform/os/textfile.h"
+#include "platform/pm/pm.h"
+
+namespace {
+
+struct ThreadRecord {
+  std::string number;
+  std::string baseSubject;
+  std::string fromLine;   // whole line of the from section, line end included
+  std::string linesLine;  // whole line of the lines section, line end included
+  int threadDepth = 0;
+};
+
+void Status(HWND statusLine, const char* text) {
+  if (statusLine) WinSetWindowText(statusLine, text);
+}
+
+bool IsSectionEnd(const char* line) { return line[0] == '.'; }
+
+std::string StripLineEnd(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+std::string NumberOf(const char* line) {
+  const char* blank = std::strchr(line, ' ');
+  std::string number = blank ? std::string(line, blank) : std::string(line);
+  return blank ? number : StripLineEnd(number);
+}
+
+// Reads the subject section (its status line already skipped).
+void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records) {
+  char line[kHeaderLineBytes];
+  while (in.gets(line, sizeof line) && !IsSectionEnd(line)) {
+    if (records.size() >= kMaxArticles) continue;  // the table is full; the rest is skipped
+    std::string text(line);
+    if (text.size() > kSortSubjectLineChars) text.resize(kSortSubjectLineChars);
+    ThreadRecord record;
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos) {
+      record.number = StripLineEnd(text);
+    } else {
+      record.number = text.substr(0, blank);
+      record.baseSubject = StripReplyPrefixes(StripLineEnd(text.substr(blank + 1)), &record.threadDepth);
+    }
+    records.push_back(std::move(record));
+  }
+}
+
+// Reads the from or lines section into `field` of the record with the same
+// article number. Servers leave out articles that lack a header (INN's
+// "xhdr lines" lists only articles with a Lines: line), so a section may be
+// shorter than the subject section; pairing by number keeps every later
+// article's field its own. Where the sections agree this is the k-th line.
+void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records,
+                      const std::unordered_map<std::string, std::size_t>& byNumber,
+                      std::string ThreadRecord::*field) {
+  char line[kHeaderLineBytes];
+  std::size_t k = 0;
+  while (in.gets(line, sizeof line) && !IsSectionEnd(line)) {
+    const std::string number = NumberOf(line);
+    std::size_t index = k;
+    if (index >= records.size() || records[index].number != number) {
+      auto it = byNumber.find(number);
+      if (it == byNumber.end()) continue;
+      index = it->second;
+    }
+    records[index].*field = line;
+    k = index + 1;
+  }
+}
+
+void ShellSort(std::vector<ThreadRecord>& r) {
+  const long lo = 0, hi = static_cast<long>(r.size()) - 1;
+  long h = static_cast<long>(r.size());
+  while (h > 1) {
+    h = h < 5 ? 1 : (5 * h - 1) / 11;
+    for (long i = hi - h; i >= lo; --i) {
+      ThreadRecord t = std::move(r[i]);
+      long j = i + h;
+      while (j <= hi && CompareSubjects(t.baseSubject, r[j].baseSubject) > 0) {
+        r[j - h] = std::move(r[j]);
+        j += h;
+      }
+      r[j - h] = std::move(t);
+    }
+  }
+}
+
+// A record without a line in a section gets an empty field, written with its
+// number so that every section keeps one line per article.
+void WriteField(TextFileRewrite& out, const ThreadRecord& r, const std::string& line) {
+  if (line.empty()) out.printf("%s \r\n", r.number.c_str());
+  else out.puts(line.c_str());
+}
+
+void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records) {
+  TextFileRewrite out(sortFile);
+  if (!out) return;
+  out.puts("221 subject fields follow\n");
+  for (const auto& r : records) out.printf("%s %s\r\n", r.number.c_str(), r.baseSubject.c_str());
+  out.puts(".\n221 from fields follow\n");
+  for (const auto& r : records) WriteField(out, r, r.fromLine);
+  out.puts(".\n221 lines fields follow\n");
+  for (const auto& r : records) WriteField(out, r, r.linesLine);
+  out.puts(".\n221 re fields follow\n");
+  for (const auto& r : records) out.printf("%s %d\n", r.number.c_str(), r.threadDepth);
+  out.puts(".\n");
+  out.commit();
+}
+
+}  // namespace
+
+std::string StripReplyPrefixes(const std::string& subject, int* depth) {
+  std::size_t pos = 0;
+  int removed = 0;
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+  while (subject.size() - pos >= 3 && lower(subject[pos]) == 'r' && lower(subject[pos + 1]) == 'e' &&
+         subject[pos + 2] == ':') {
+    pos += 3;
+    if (pos < subject.size() && subject[pos] == ' ') ++pos;
+    ++removed;
+  }
+  if (depth) *depth = removed;
+  return subject.substr(pos);
+}
+
+int CompareSubjects(const std::string& a, const std::string& b) {
+  auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = fold(static_cast<unsigned char>(a[i]));
+    const int y = fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine) {
+  TextFile in(headerFile, TextFile::Read);
+  if (!in) return;
+  Status(statusLine, "Sorting Messages.");
+  std::vector<ThreadRecord> records;
+  char line[kHeaderLineBytes];
+  in.gets(line, sizeof line);  // the subject section's status line
+  ReadSubjects(in, records);
+  std::unordered_map<std::string, std::size_t> byNumber;
+  for (std::size_t i = 0; i < records.size(); ++i) byNumber.emplace(records[i].number, i);
+  in.gets(line, sizeof line);
+  ReadFieldSection(in, records, byNumber, &ThreadRecord::fromLine);
+  in.gets(line, sizeof line);
+  ReadFieldSection(in, records, byNumber, &ThreadRecord::linesLine);
+  in.close();
+  if (records.size() > 2) {
+    ShellSort(records);
+    Status(statusLine, "Writting.");
+    WriteSortFile(sortFile, records);
+  }
+  Status(statusLine, "Done Sorting.");
+}
+
+void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileName, statusLine); }
