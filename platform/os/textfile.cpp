@@ -1,0 +1,306 @@
+// Text-mode and binary files over plain POSIX descriptors.
+//
+// The text mode mirrors a C runtime that stores line ends as CR LF: the
+// translation happens here, byte by byte, so the callers see the same lines
+// whatever the buffer boundaries were.
+#include "platform/os/textfile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kFormatStackBytes = 1024;
+
+int OpenFlags(int mode) {
+  switch (mode) {
+    case TextFile::Read: return O_RDONLY;
+    case TextFile::Write: return O_WRONLY | O_CREAT | O_TRUNC;
+    default: return O_WRONLY | O_CREAT | O_APPEND;
+  }
+}
+
+int OpenRetrying(PCSZ name, int flags, unsigned permissions) {
+  if (!name || !*name) return -1;
+  int fd;
+  do fd = ::open(name, flags | O_CLOEXEC, static_cast<mode_t>(permissions));
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Writes all of data, across partial writes and interruptions.
+bool WriteAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t done = ::write(fd, data, n);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += done;
+    n -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+ssize_t ReadRetrying(int fd, void* data, std::size_t n) {
+  ssize_t got;
+  do got = ::read(fd, data, n);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// Formats into a stack buffer, falling back to the heap for long texts.
+std::string FormatV(const char* format, va_list args) {
+  char small[kFormatStackBytes];
+  va_list again;
+  va_copy(again, args);
+  int needed = std::vsnprintf(small, sizeof small, format, args);
+  std::string out;
+  if (needed < 0) {
+    va_end(again);
+    return out;
+  }
+  if (static_cast<std::size_t>(needed) < sizeof small) {
+    out.assign(small, static_cast<std::size_t>(needed));
+  } else {
+    out.resize(static_cast<std::size_t>(needed) + 1);
+    std::vsnprintf(out.data(), out.size(), format, again);
+    out.resize(static_cast<std::size_t>(needed));
+  }
+  va_end(again);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TextFile
+
+TextFile::~TextFile() { close(); }
+
+TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+  if (this == &other) return *this;
+  close();
+  fd_ = std::exchange(other.fd_, -1);
+  mode_ = other.mode_;
+  eof_ = other.eof_;
+  failed_ = other.failed_;
+  pendingCr_ = other.pendingCr_;
+  pos_ = other.pos_;
+  len_ = other.len_;
+  std::memcpy(buf_, other.buf_, len_);
+  other.pos_ = other.len_ = 0;
+  return *this;
+}
+
+bool TextFile::open(PCSZ name, Mode mode, unsigned permissions) {
+  close();
+  mode_ = mode;
+  eof_ = failed_ = pendingCr_ = false;
+  pos_ = len_ = 0;
+  fd_ = OpenRetrying(name, OpenFlags(mode), permissions);
+  return fd_ >= 0;
+}
+
+bool TextFile::close() {
+  if (fd_ < 0) return !failed_;
+  if (mode_ != Read) flush();
+  if (::close(fd_) != 0 && errno != EINTR) failed_ = true;
+  fd_ = -1;
+  pos_ = len_ = 0;
+  return !failed_;
+}
+
+bool TextFile::fill() {
+  pos_ = len_ = 0;
+  if (fd_ < 0 || mode_ != Read || eof_) return false;
+  ssize_t got = ReadRetrying(fd_, buf_, sizeof buf_);
+  if (got < 0) {
+    failed_ = true;
+    return false;
+  }
+  if (got == 0) {
+    eof_ = true;
+    return false;
+  }
+  len_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+bool TextFile::gets(char* buf, int size) {
+  if (!buf || size <= 0) return false;
+  buf[0] = '\0';
+  if (fd_ < 0 || mode_ != Read || size == 1) return false;
+  int n = 0;
+  while (n < size - 1) {
+    if (pos_ == len_ && !fill()) {
+      // A CR held back at the end of the last buffer had no LF after it.
+      if (pendingCr_) {
+        pendingCr_ = false;
+        buf[n++] = '\r';
+        continue;
+      }
+      break;
+    }
+    char c = buf_[pos_++];
+    if (pendingCr_) {
+      pendingCr_ = false;
+      if (c == '\n') {
+        buf[n++] = '\n';
+        break;
+      }
+      buf[n++] = '\r';
+      --pos_;  // the byte after the lone CR is looked at again
+      continue;
+    }
+    if (c == '\r') {
+      if (pos_ == len_) {
+        pendingCr_ = true;  // its LF may come with the next read
+        continue;
+      }
+      if (buf_[pos_] == '\n') {
+        ++pos_;
+        buf[n++] = '\n';
+        break;
+      }
+      buf[n++] = '\r';
+      continue;
+    }
+    buf[n++] = c;
+    if (c == '\n') break;
+  }
+  buf[n] = '\0';
+  return n > 0;
+}
+
+bool TextFile::write(const char* data, std::size_t n) {
+  if (fd_ < 0 || mode_ == Read) {
+    failed_ = true;
+    return false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    // Room for a CR LF pair keeps the translation out of the buffer edge.
+    if (len_ + 2 > sizeof buf_ && !flush()) return false;
+    if (data[i] == '\n') buf_[len_++] = '\r';
+    buf_[len_++] = data[i];
+  }
+  return !failed_;
+}
+
+bool TextFile::puts(const char* text) {
+  return text && write(text, std::strlen(text));
+}
+
+int TextFile::printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatV(format, args);
+  va_end(args);
+  if (!write(text.data(), text.size())) return -1;
+  return static_cast<int>(text.size());
+}
+
+bool TextFile::flush() {
+  if (fd_ < 0 || mode_ == Read) return !failed_;
+  if (len_ > 0 && !WriteAll(fd_, buf_, len_)) failed_ = true;
+  len_ = 0;
+  return !failed_;
+}
+
+// --------------------------------------------------------- TextFileRewrite
+
+TextFileRewrite::TextFileRewrite(PCSZ name, unsigned permissions) {
+  static std::atomic<unsigned> serial{0};
+  if (!name || !*name) return;
+  name_ = name;
+  temp_ = name_ + "." + std::to_string(::getpid()) + "-" +
+          std::to_string(serial.fetch_add(1)) + ".tmp";
+  // A stale temporary of an earlier process with our pid must not lend us
+  // its permissions.
+  ::unlink(temp_.c_str());
+  file_.open(temp_.c_str(), TextFile::Write, permissions);
+}
+
+TextFileRewrite::~TextFileRewrite() {
+  if (committed_ || temp_.empty()) return;
+  file_.close();
+  ::unlink(temp_.c_str());
+}
+
+int TextFileRewrite::printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatV(format, args);
+  va_end(args);
+  if (!file_.write(text.data(), text.size())) return -1;
+  return static_cast<int>(text.size());
+}
+
+bool TextFileRewrite::commit() {
+  if (committed_ || !file_.isOpen()) return false;
+  bool ok = file_.close();
+  if (ok) {
+    // The new contents must be on disk before the name points at them.
+    int fd = OpenRetrying(temp_.c_str(), O_RDONLY, 0);
+    ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+  if (ok) ok = ::rename(temp_.c_str(), name_.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+// -------------------------------------------------------------- BinaryFile
+
+BinaryFile::~BinaryFile() { close(); }
+
+bool BinaryFile::open(PCSZ name, Mode mode) {
+  close();
+  failed_ = false;
+  fd_ = OpenRetrying(name, OpenFlags(mode), 0666);
+  return fd_ >= 0;
+}
+
+bool BinaryFile::close() {
+  if (fd_ < 0) return !failed_;
+  if (::close(fd_) != 0 && errno != EINTR) failed_ = true;
+  fd_ = -1;
+  return !failed_;
+}
+
+std::size_t BinaryFile::read(void* data, std::size_t n) {
+  if (fd_ < 0) return 0;
+  std::size_t total = 0;
+  auto* out = static_cast<char*>(data);
+  while (total < n) {
+    ssize_t got = ReadRetrying(fd_, out + total, n - total);
+    if (got < 0) {
+      failed_ = true;
+      break;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+bool BinaryFile::write(const void* data, std::size_t n) {
+  if (fd_ < 0 || !WriteAll(fd_, static_cast<const char*>(data), n)) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
