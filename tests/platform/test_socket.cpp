@@ -205,11 +205,14 @@ TEST(SocketStream, OutputIsBufferedUntilFlushAndSentWhole) {
 TEST(SocketStream, WritingToAClosedPeerFailsWithoutKillingTheProcess) {
   Listener server;
   server.serve([](int c) {
+    Receive(c, 13);     // only once the client is surely connected
     linger hard{1, 0};  // close with a reset
     ::setsockopt(c, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   });
   SocketStream s;
   ASSERT_TRUE(s.connect(Loopback(), server.port()));
+  s.printf("mode reader\r\n");
+  ASSERT_TRUE(s.flush());
   char line[16];
   EXPECT_FALSE(s.readLine(line, sizeof line));
   EXPECT_EQ(s.state(), SocketStream::Closed);
