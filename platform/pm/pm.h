@@ -367,7 +367,14 @@ constexpr ULONG BKM_SETPAGEWINDOWHWND = 0x0359;   // mp1 = page id, mp2 = page w
 constexpr ULONG BKM_QUERYPAGEWINDOWHWND = 0x035a;
 constexpr ULONG BKM_SETTABTEXT = 0x035b;          // mp1 = page id, mp2 = text
 constexpr ULONG BKM_SETSTATUSLINETEXT = 0x035c;   // mp1 = page id, mp2 = text
-constexpr ULONG BKM_SETDIMENSIONS = 0x035d;
+constexpr ULONG BKM_SETDIMENSIONS = 0x035d;        // mp1 = MPFROM2SHORT(width, height), mp2 = BKA_MAJORTAB / BKA_MINORTAB / BKA_PAGEBUTTON
+constexpr ULONG BKM_SETPAGEDATA = 0x035e;         // mp1 = page id, mp2 = the program's value for the page
+constexpr ULONG BKM_QUERYPAGEDATA = 0x035f;       // mp1 = page id; result the value
+constexpr ULONG BKM_SETNOTEBOOKCOLORS = 0x0360;   // mp1 = colour index, mp2 = BKA_BACKGROUNDPAGECOLORINDEX
+constexpr USHORT BKA_MAJORTAB = 0x0001;
+constexpr USHORT BKA_MINORTAB = 0x0002;
+constexpr USHORT BKA_PAGEBUTTON = 0x0003;
+constexpr ULONG BKA_BACKGROUNDPAGECOLORINDEX = 0x0001;
 constexpr USHORT BKN_PAGESELECTED = 130;  // WM_CONTROL mp2 = PAGESELECTNOTIFY*
 struct PAGESELECTNOTIFY {
   HWND hwndBook;
@@ -457,6 +464,8 @@ constexpr LONG CLR_DARKGREEN = 12;
 constexpr LONG CLR_DARKCYAN = 13;
 constexpr LONG CLR_BROWN = 14;
 constexpr LONG CLR_PALEGRAY = 15;
+// System colours the controls resolve from the desktop's palette.
+constexpr LONG SYSCLR_FIELDBACKGROUND = -42;
 // The RGB value (0xRRGGBB) the layer draws for a colour index.
 ULONG ColorIndexToRgb(LONG colorIndex);
 
