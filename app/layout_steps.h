@@ -1,0 +1,34 @@
+// The pieces the layouts are made of, shared by the WM_SIZE layout and the
+// commands that switch panes.
+#pragma once
+#include "app/layout.h"
+
+struct ClientSize {
+  LONG W, H;
+};
+ClientSize QueryClientSize(HWND hwndMain);
+
+void PlaceToolbar(const ClientSize& c);
+// Steps 2 to 8 of the normal layout: everything but the toolbar.
+void ApplyNormalPanes(const ClientSize& c);
+// The decode panel in the lower pane; the picture sits pictureRaise pixels
+// above the status strip.
+void PlaceDecodePanel(const ClientSize& c, LONG pictureRaise);
+void HideDecodePanel();
+// ArticleView, or PlaceholderListBox while a worker fills a pane.
+void PlaceArticleViewPane(const ClientSize& c);
+
+void PlaceZoomTabs(const ClientSize& c);
+void HideZoomTabs();
+// Lights the tab of `pane` and puts the other five back.
+void HighlightZoomTab(int pane);
+HWND ZoomPaneWindow(int pane);
+void PlaceZoomPane(int pane, const ClientSize& c);
+// Gives size 0 to every pane that zoom mode can enlarge, the placeholder,
+// the decode panel and the three panel titles.
+void HideAllPanes();
+
+// Picture heights above the status strip: the layout puts it at the first,
+// the lower-pane toggle at the second.
+constexpr LONG kDecodePictureRaiseLayout = 130;
+constexpr LONG kDecodePictureRaiseToggle = 135;

@@ -1,0 +1,9 @@
+// What MainWindow does with the messages of its workers and with painting.
+#pragma once
+#include "platform/types.h"
+
+MRESULT OnGroupListReady(HWND hwndMain);
+MRESULT OnStatusText(MPARAM text);
+MRESULT OnProgress(HWND hwndMain, MPARAM percent);
+MRESULT OnDecodeProgress(HWND hwndMain, MPARAM percent);
+MRESULT OnPaint(HWND hwndMain);
