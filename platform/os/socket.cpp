@@ -119,7 +119,10 @@ bool SocketStream::connect(const NetAddress& addr, USHORT port, int timeoutMs) {
     return false;
 
   int fd = ::socket(sa->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    state_ = NoSocket;
+    return false;
+  }
   int r = ::connect(fd, sa, addr.length);
   if (r != 0 && (errno == EINPROGRESS || errno == EINTR)) {
     int ready = PollFor(fd, POLLOUT, timeoutMs);

@@ -24,7 +24,8 @@ constexpr int kDefaultReadTimeoutMs = 120'000;
 // destructor on every way out.
 class SocketStream {
  public:
-  enum State { Ok, Closed, TimedOut, Error };
+  // NoSocket: connect() could not create a socket for the address's family.
+  enum State { Ok, Closed, TimedOut, Error, NoSocket };
   SocketStream() = default;
   ~SocketStream();
   SocketStream(const SocketStream&) = delete;
