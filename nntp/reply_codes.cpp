@@ -1,0 +1,57 @@
+// Parsing the numbers at the start of a reply line.
+#include "nntp/reply_codes.h"
+
+#include <climits>
+
+namespace nntp {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads one decimal number at p like scanf's %ld: blanks, an optional sign,
+// digits. Saturates instead of overflowing. False when no digit follows.
+bool NextNumber(const char*& p, long& value) {
+  const char* s = p;
+  while (IsBlank(*s)) ++s;
+  bool negative = false;
+  if (*s == '+' || *s == '-') negative = *s++ == '-';
+  if (!IsDigit(*s)) return false;
+  long v = 0;
+  for (; IsDigit(*s); ++s) {
+    int d = *s - '0';
+    v = v > (LONG_MAX - d) / 10 ? LONG_MAX : v * 10 + d;
+  }
+  value = negative ? -v : v;
+  p = s;
+  return true;
+}
+
+int ClampToInt(long v) {
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+
+}  // namespace
+
+int ReplyNumber(const char* line) {
+  long v = 0;
+  if (!line || !NextNumber(line, v)) return 0;
+  return ClampToInt(v);
+}
+
+int ParseGroupReply(const char* line, GroupReply& out) {
+  out = GroupReply{};
+  if (!line) return 0;
+  long v = 0;
+  if (!NextNumber(line, v)) return 0;
+  out.code = ClampToInt(v);
+  long* rest[] = {&out.count, &out.low, &out.high};
+  int found = 1;
+  for (long* field : rest) {
+    if (!NextNumber(line, *field)) break;
+    ++found;
+  }
+  return found;
+}
+
+}  // namespace nntp

@@ -1,0 +1,132 @@
+// Connecting to the news server, reply lines, login and group selection.
+#include "nntp/server_connection.h"
+
+#include "platform/os/services.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace nntp {
+namespace {
+
+constexpr int kCommandStackBytes = 1024;
+
+void RefuseLogin(StatusSink& status) {
+  status.show(kTextLoginRefused);
+  DosBeep(kRefusedLoginBeepHz, kRefusedLoginBeepMs);
+}
+
+// Sends one command and reads its reply; false when either failed.
+bool Exchange(ServerConnection& conn, const char* format, PCSZ argument) {
+  return conn.send(format, argument) && conn.readLine();
+}
+
+}  // namespace
+
+bool ServerConnection::readLine() {
+  continuation_ = !atLineStart_;
+  if (!stream_.readLine(line, sizeof line)) {
+    line[0] = '\0';
+    atLineStart_ = true;
+    return false;
+  }
+  std::size_t n = std::strlen(line);
+  atLineStart_ = n > 0 && line[n - 1] == '\n';
+  return true;
+}
+
+bool ServerConnection::send(const char* format, ...) {
+  if (!stream_.isOpen()) return false;
+  char small[kCommandStackBytes];
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  int needed = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  bool ok = needed >= 0;
+  if (ok && static_cast<std::size_t>(needed) < sizeof small) {
+    ok = stream_.write(small, static_cast<std::size_t>(needed));
+  } else if (ok) {
+    std::vector<char> big(static_cast<std::size_t>(needed) + 1);
+    std::vsnprintf(big.data(), big.size(), format, again);
+    ok = stream_.write(big.data(), static_cast<std::size_t>(needed));
+    std::memset(big.data(), 0, big.size());
+  }
+  va_end(again);
+  // The command may carry the password; leave no copy on the stack.
+  std::memset(small, 0, sizeof small);
+  return stream_.flush() && ok;
+}
+
+bool IsCommandArgument(PCSZ text) {
+  return text && !std::strpbrk(text, "\r\n");
+}
+
+int OpenServerConnection(ServerConnection& conn, PCSZ serverSetting, StatusSink& status,
+                         USHORT defaultPort, int connectTimeoutMs) {
+  conn.close();
+  ServerAddress address;
+  switch (ParseServerAddress(serverSetting, defaultPort, address)) {
+    case ServerAddressError::None: break;
+    case ServerAddressError::BadPort: status.show(kTextBadPort); return kNoConnection;
+    default: status.show(kTextNoSuchComputer); return kNoConnection;
+  }
+  // Literal addresses convert directly; only a name goes to the resolver.
+  std::vector<NetAddress> found;
+  if (!ResolveHost(address.host.c_str(), found)) {
+    status.show(kTextNoSuchComputer);
+    return kNoConnection;
+  }
+  bool anySocket = false;
+  for (const NetAddress& a : found) {
+    if (conn.stream().connect(a, address.port, connectTimeoutMs)) return 0;
+    anySocket |= conn.state() != SocketStream::NoSocket;
+  }
+  status.show(anySocket ? kTextConnectError : kTextNoSocket);
+  return kNoConnection;
+}
+
+bool SendAuthInfo(ServerConnection& conn, const ServerLogin& login, StatusSink& status) {
+  if (!login.useAuthentication) return true;
+  status.show(kTextLoggingIn);
+  PCSZ name = login.loginName ? login.loginName : "";
+  PCSZ password = login.loginPassword ? login.loginPassword : "";
+  // A line break would let the setting send commands of its own.
+  if (!IsCommandArgument(name) || !IsCommandArgument(password)) {
+    RefuseLogin(status);
+    return false;
+  }
+  // The reply to the user name is not judged: 381 and 281 both lead on.
+  if (!Exchange(conn, "authinfo user %s\r\n", name) ||
+      !Exchange(conn, "authinfo pass %s\r\n", password)) {
+    status.show(kTextConnectionFailed);
+    return false;
+  }
+  if (IsLoginRefused(conn.line)) {
+    RefuseLogin(status);
+    return false;
+  }
+  return true;
+}
+
+bool SelectGroup(ServerConnection& conn, PCSZ group) {
+  if (!IsCommandArgument(group)) {
+    conn.line[0] = '\0';
+    return false;
+  }
+  return Exchange(conn, "group %s\r\n", group);
+}
+
+bool CopyReplyToFile(TextFile& file, ServerConnection& conn) {
+  for (;;) {
+    file.puts(conn.line);
+    // Only a whole line can end the reply; the rest of a long line that
+    // happens to begin with a dot is data.
+    if (!conn.lineIsContinuation() && IsTerminatorLine(conn.line)) return true;
+    if (!conn.readLine()) return false;
+  }
+}
+
+}  // namespace nntp
