@@ -84,6 +84,16 @@ constexpr ULONG CMD_TAB_ARTICLE_LIST = 3003;
 constexpr ULONG CMD_TAB_KILL_FILE = 3004;
 constexpr ULONG CMD_TAB_SUBSCRIBED = 3005;
 
+// Pull-downs of the menu bar and their submenus: they open a menu and send
+// no command, but as menu items they need ids of their own.
+constexpr ULONG MID_MESSAGE_MENU = 4001;
+constexpr ULONG MID_NEWSGROUPS_MENU = 4002;
+constexpr ULONG MID_OPTIONS_MENU = 4003;
+constexpr ULONG MID_HELP_MENU = 4004;
+constexpr ULONG MID_MARK_READ_MENU = 4005;
+constexpr ULONG MID_MARK_UNREAD_MENU = 4006;
+constexpr ULONG MID_MARK_OFFLINE_MENU = 4007;
+
 // Pop-up menus of the subscribed list and the decode queue.
 constexpr ULONG CMD_OPEN_GROUP = 3006;
 constexpr ULONG CMD_DECODE_DELETE_ITEM = 3007;
