@@ -1,0 +1,409 @@
+// The connection steps against a scripted server on 127.0.0.1, for the
+// replies and failures a real server will not give on demand: every login
+// refusal code, a dropped line, silence, overlong lines.
+#include "nntp/server_connection.h"
+#include "platform/os/services.h"
+#include "platform/os/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace nntp;
+
+namespace {
+
+constexpr int kPeerWaitMs = 10'000;
+
+// The server's side of one connection: what it sends, what it reads.
+class Peer {
+ public:
+  explicit Peer(int fd) : fd_(fd) {}
+  void send(const std::string& s) { ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL); }
+  // One command line with its CR LF, empty when the client went away.
+  std::string readLine() {
+    std::string line;
+    char c;
+    while (line.empty() || line.back() != '\n') {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, kPeerWaitMs) != 1 || ::recv(fd_, &c, 1, 0) != 1) break;
+      line += c;
+    }
+    return line;
+  }
+  // Holds the connection open, silent, until the client closes it.
+  void waitForClientToClose() {
+    for (int i = 0; i < 100 && !readLine().empty();) ++i;
+  }
+
+ private:
+  int fd_;
+};
+
+// Accepts one connection on 127.0.0.1 and plays `script` on it; everything
+// the client sent is kept, one command per entry.
+class ScriptedServer {
+ public:
+  explicit ScriptedServer(std::function<void(Peer&, ScriptedServer&)> script) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(fd_, 1) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this, script] {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, kPeerWaitMs) != 1) return;
+      int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) return;
+      Peer peer(c);
+      script(peer, *this);
+      ::close(c);
+    });
+  }
+  ~ScriptedServer() {
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  USHORT port() const { return port_; }
+
+  // Reads one command and records it.
+  std::string command(Peer& peer) {
+    std::string line = peer.readLine();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!line.empty()) commands_.push_back(line);
+    return line;
+  }
+  // The commands received; waits for the script to finish first.
+  std::vector<std::string> commands() {
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return commands_;
+  }
+
+ private:
+  int fd_ = -1;
+  USHORT port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> commands_;
+};
+
+struct RecordedStatus final : StatusSink {
+  std::vector<std::string> texts;
+  void show(PCSZ text) override { texts.emplace_back(text); }
+};
+
+// A port on 127.0.0.1 where nothing listens.
+USHORT ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char templ[] = "/tmp/tw-nntp-XXXXXX";
+    path_ = ::mkdtemp(templ) ? templ : "";
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string file(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Connects to `server` and reads its greeting.
+void Connect(ServerConnection& conn, ScriptedServer& server, RecordedStatus& status) {
+  ASSERT_EQ(OpenServerConnection(conn, server.address().c_str(), status), 0);
+  ASSERT_TRUE(conn.readLine());
+  ASSERT_TRUE(IsPostingGreeting(conn.line)) << conn.line;
+}
+
+class Beeps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ostest::SetSilentBeeps(true);
+    ostest::ClearBeeps();
+  }
+};
+
+}  // namespace
+
+TEST(OpenServerConnection, ConnectsToADottedAddressAndToAName) {
+  for (const char* host : {"127.0.0.1", "localhost"}) {
+    ScriptedServer server([](Peer& p, ScriptedServer&) { p.send("200 scripted ready\r\n"); });
+    RecordedStatus status;
+    ServerConnection conn;
+    std::string setting = std::string(host) + ":" + std::to_string(server.port());
+    // localhost may resolve to ::1 first, where nothing listens: the next
+    // address is tried.
+    ASSERT_EQ(OpenServerConnection(conn, setting.c_str(), status), 0) << host;
+    ASSERT_TRUE(conn.readLine());
+    EXPECT_STREQ(conn.line, "200 scripted ready\r\n");
+    EXPECT_TRUE(status.texts.empty());
+  }
+}
+
+TEST(OpenServerConnection, EachFailureLeavesItsOwnTextAndNoConnection) {
+  std::string refused = "127.0.0.1:" + std::to_string(ClosedPort());
+  const struct {
+    std::string setting;
+    const char* text;
+  } cases[] = {
+      {"no-such-host.invalid", kTextNoSuchComputer},
+      {"", kTextNoSuchComputer},
+      {"[::1", kTextNoSuchComputer},
+      {refused, kTextConnectError},
+      {"127.0.0.1:nntp", kTextBadPort},
+      {"127.0.0.1:70000", kTextBadPort},
+  };
+  for (const auto& c : cases) {
+    RecordedStatus status;
+    ServerConnection conn;
+    EXPECT_EQ(OpenServerConnection(conn, c.setting.c_str(), status), kNoConnection) << c.setting;
+    EXPECT_FALSE(conn.isOpen());
+    EXPECT_EQ(status.texts, std::vector<std::string>{c.text}) << c.setting;
+  }
+}
+
+TEST(OpenServerConnection, NoFreeDescriptorIsNoSocket) {
+  ScriptedServer server([](Peer& p, ScriptedServer&) {});
+  // The lowest free descriptor shows how many are in use; allow no more.
+  int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit tight = old;
+  tight.rlim_cur = static_cast<rlim_t>(probe);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  RecordedStatus status;
+  ServerConnection conn;
+  int result = OpenServerConnection(conn, server.address().c_str(), status);
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(result, kNoConnection);
+  EXPECT_EQ(status.texts, std::vector<std::string>{kTextNoSocket});
+  // Let the server's accept wait end.
+  ServerConnection unblock;
+  OpenServerConnection(unblock, server.address().c_str(), status);
+}
+
+TEST_F(Beeps, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
+  const struct {
+    const char* reply;
+    bool goesOn;
+  } cases[] = {
+      {"281 Authentication accepted\r\n", true},
+      {"381 More authentication required\r\n", true},
+      {"482 Authentication commands issued out of sequence\r\n", true},
+      {"481 Authentication failed\r\n", false},
+      {"500 What?\r\n", false},
+      {"502 Permission denied\r\n", false},
+      {"503 Not supported\r\n", false},
+  };
+  for (const auto& c : cases) {
+    ostest::ClearBeeps();
+    std::string reply = c.reply;
+    ScriptedServer server([reply](Peer& p, ScriptedServer& s) {
+      p.send("200 ready\r\n");
+      s.command(p);
+      p.send("381 PASS required\r\n");
+      s.command(p);
+      p.send(reply);
+      p.waitForClientToClose();
+    });
+    RecordedStatus status;
+    {
+      ServerConnection conn;
+      Connect(conn, server, status);
+      EXPECT_EQ(SendAuthInfo(conn, {1, "tester", "secret"}, status), c.goesOn) << c.reply;
+    }
+    EXPECT_EQ(server.commands(),
+              (std::vector<std::string>{"authinfo user tester\r\n", "authinfo pass secret\r\n"}));
+    std::vector<std::string> texts{kTextLoggingIn};
+    if (!c.goesOn) texts.push_back(kTextLoginRefused);
+    EXPECT_EQ(status.texts, texts) << c.reply;
+    auto beeps = ostest::Beeps();
+    if (c.goesOn) {
+      EXPECT_TRUE(beeps.empty()) << c.reply;
+    } else {
+      ASSERT_EQ(beeps.size(), 1u) << c.reply;
+      EXPECT_EQ(beeps[0].frequencyHz, 50u);
+      EXPECT_EQ(beeps[0].ms, 500u);
+    }
+  }
+}
+
+TEST_F(Beeps, WithoutAuthenticationTheFirstCommandIsTheWorkersOwn) {
+  ScriptedServer server([](Peer& p, ScriptedServer& s) {
+    p.send("200 ready\r\n");
+    s.command(p);
+    p.send("211 3 1 3 tw.test.threads\r\n");
+    p.waitForClientToClose();
+  });
+  RecordedStatus status;
+  {
+    ServerConnection conn;
+    Connect(conn, server, status);
+    EXPECT_TRUE(SendAuthInfo(conn, {0, "tester", "secret"}, status));
+    ASSERT_TRUE(SelectGroup(conn, "tw.test.threads"));
+    EXPECT_STREQ(conn.line, "211 3 1 3 tw.test.threads\r\n");
+  }
+  EXPECT_EQ(server.commands(), std::vector<std::string>{"group tw.test.threads\r\n"});
+  EXPECT_TRUE(status.texts.empty());
+  EXPECT_TRUE(ostest::Beeps().empty());
+}
+
+TEST_F(Beeps, ALineDroppedDuringTheLoginEndsTheWorkerWithoutARefusal) {
+  ScriptedServer server([](Peer& p, ScriptedServer& s) {
+    p.send("200 ready\r\n");
+    s.command(p);
+  });
+  RecordedStatus status;
+  ServerConnection conn;
+  Connect(conn, server, status);
+  EXPECT_FALSE(SendAuthInfo(conn, {1, "tester", "secret"}, status));
+  EXPECT_EQ(status.texts, (std::vector<std::string>{kTextLoggingIn, kTextConnectionFailed}));
+  EXPECT_TRUE(ostest::Beeps().empty());
+}
+
+TEST_F(Beeps, LineBreaksInSettingsOrGroupNamesNeverReachTheServer) {
+  ScriptedServer server([](Peer& p, ScriptedServer& s) {
+    p.send("200 ready\r\n");
+    p.waitForClientToClose();
+  });
+  RecordedStatus status;
+  {
+    ServerConnection conn;
+    Connect(conn, server, status);
+    EXPECT_FALSE(SendAuthInfo(conn, {1, "tester", "secret\r\nlist"}, status));
+    EXPECT_FALSE(SendAuthInfo(conn, {1, "tester\nx", "secret"}, status));
+    EXPECT_FALSE(SelectGroup(conn, "tw.test\r\nlist"));
+    EXPECT_STREQ(conn.line, "");
+  }
+  EXPECT_TRUE(server.commands().empty());
+  EXPECT_EQ(ostest::Beeps().size(), 2u);
+}
+
+TEST(CopyReplyToFile, CopiesEachLineAsReceivedUpToTheLoneDot) {
+  // 999 characters fill the buffer; the rest of the line is a lone dot.
+  const std::string longLine = "7 " + std::string(997, 'x') + ".\r\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> reply;
+  } cases[] = {
+      {"three lines", {"221 subject fields follow\r\n", "1 one\r\n", "2 two\r\n", "3 three\r\n", ".\r\n"}},
+      {"no data lines", {"221 subject fields follow\r\n", ".\r\n"}},
+      {"dot-stuffed data", {"221 head\r\n", "..stuffed\r\n", ".x\r\n", "ok\r\n", ".\r\n"}},
+      {"line over 999 characters", {"221 subject fields follow\r\n", longLine, "8 short\r\n", ".\r\n"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> reply = c.reply;
+    ScriptedServer server([reply](Peer& p, ScriptedServer& s) {
+      p.send("200 ready\r\n");
+      s.command(p);
+      for (const auto& line : reply) p.send(line);
+      p.send("223 after the reply\r\n");
+      p.waitForClientToClose();
+    });
+    TempDir dir;
+    std::string name = dir.file("header.txt");
+    RecordedStatus status;
+    std::string next;
+    {
+      ServerConnection conn;
+      Connect(conn, server, status);
+      ASSERT_TRUE(conn.send("xhdr subject 0-\r\n"));
+      ASSERT_TRUE(conn.readLine());
+      ASSERT_TRUE(IsDataFollowing(conn.line));
+      TextFile file(name.c_str(), TextFile::Write);
+      ASSERT_TRUE(file.isOpen());
+      EXPECT_TRUE(CopyReplyToFile(file, conn)) << c.name;
+      ASSERT_TRUE(file.close());
+      // The connection is left at the line after the reply.
+      ASSERT_TRUE(conn.readLine());
+      next = conn.line;
+    }
+    EXPECT_EQ(next, "223 after the reply\r\n") << c.name;
+    // Each line keeps its CR, so the text file stores CR CR LF.
+    std::string want;
+    for (const auto& line : reply) want += line.substr(0, line.size() - 1) + "\r\n";
+    EXPECT_EQ(FileBytes(name), want) << c.name;
+  }
+}
+
+TEST(CopyReplyToFile, AReplyCutShortKeepsWhatArrivedAndIsNotCommitted) {
+  enum Ending { Dropped, Silent };
+  for (Ending ending : {Dropped, Silent}) {
+    ScriptedServer server([ending](Peer& p, ScriptedServer& s) {
+      p.send("200 ready\r\n");
+      s.command(p);
+      p.send("221 subject fields follow\r\n1 one\r\n2 tw");
+      if (ending == Silent) p.waitForClientToClose();
+    });
+    TempDir dir;
+    std::string plain = dir.file("head.txt"), rewritten = dir.file("header.txt");
+    {
+      TextFile old(rewritten.c_str(), TextFile::Write);
+      old.puts("earlier group\n");
+    }
+    RecordedStatus status;
+    ServerConnection conn;
+    Connect(conn, server, status);
+    conn.setReadTimeout(300);
+    ASSERT_TRUE(conn.send("xhdr subject 0-\r\n"));
+    ASSERT_TRUE(conn.readLine());
+    {
+      TextFile file(plain.c_str(), TextFile::Write);
+      EXPECT_FALSE(CopyReplyToFile(file, conn));
+    }
+    EXPECT_EQ(conn.state(), ending == Silent ? SocketStream::TimedOut : SocketStream::Closed);
+    EXPECT_EQ(FileBytes(plain), "221 subject fields follow\r\r\n1 one\r\r\n2 tw");
+    {
+      // The same copy through a whole-file rewrite that commits only a
+      // complete reply: the earlier file stays as it was.
+      TextFileRewrite file(rewritten.c_str());
+      ASSERT_TRUE(file.isOpen());
+      std::strcpy(conn.line, "221 subject fields follow\r\n");
+      if (CopyReplyToFile(file.file(), conn)) file.commit();
+    }
+    EXPECT_EQ(FileBytes(rewritten), "earlier group\r\n");
+    conn.close();
+  }
+}
