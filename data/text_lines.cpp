@@ -1,0 +1,74 @@
+#include "data/text_lines.h"
+
+#include <climits>
+#include <cstring>
+
+#include "platform/os/textfile.h"
+
+namespace {
+
+// Pieces of one line are read through this buffer.
+constexpr int kPieceBytes = 1024;
+
+}  // namespace
+
+bool ReadWholeLine(TextFile& file, char* out, std::size_t size, bool* cut) {
+  if (size == 0) return false;
+  out[0] = '\0';
+  if (cut) *cut = false;
+  char piece[kPieceBytes];
+  std::size_t used = 0;
+  bool any = false;
+  while (file.gets(piece, sizeof piece)) {
+    any = true;
+    std::size_t n = std::strlen(piece);
+    bool ended = n > 0 && piece[n - 1] == '\n';
+    if (ended) --n;
+    std::size_t room = size - 1 - used;
+    std::size_t take = n < room ? n : room;
+    std::memcpy(out + used, piece, take);
+    used += take;
+    if (take < n && cut) *cut = true;
+    if (ended) break;
+  }
+  out[used] = '\0';
+  // A CR that was part of the line's own text ("\r\n" formats) belongs to
+  // the line end for the readers here.
+  if (used > 0 && out[used - 1] == '\r') out[--used] = '\0';
+  return any;
+}
+
+void CopyText(char* out, std::size_t size, const char* text) {
+  if (size == 0) return;
+  std::size_t n = text ? std::strlen(text) : 0;
+  if (n > size - 1) n = size - 1;
+  if (n > 0) std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+bool FirstWord(const char* line, char* out, std::size_t size) {
+  while (IsBlank(*line)) ++line;
+  std::size_t n = 0;
+  while (line[n] != '\0' && !IsBlank(line[n])) ++n;
+  if (n == 0 || size == 0) return false;
+  if (n > size - 1) n = size - 1;
+  std::memcpy(out, line, n);
+  out[n] = '\0';
+  return true;
+}
+
+bool LeadingNumber(const char* text, int& value) {
+  while (IsBlank(*text)) ++text;
+  bool negative = false;
+  if (*text == '-' || *text == '+') negative = *text++ == '-';
+  if (*text < '0' || *text > '9') return false;
+  long long n = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    n = n * 10 + (*text - '0');
+    if (n > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (negative) n = -n;
+  if (n < INT_MIN || n > INT_MAX) return false;
+  value = static_cast<int>(n);
+  return true;
+}

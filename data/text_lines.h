@@ -1,0 +1,27 @@
+// Line and word helpers shared by the readers of the program's own files.
+#pragma once
+#include <cstddef>
+
+class TextFile;
+
+// Reads one whole line of `file` into `out` (at most size - 1 characters of
+// it, terminated), without its line end; a carriage return left before the
+// line end goes with it. The rest of a longer line is skipped, so it never
+// turns up as a line of its own. `cut` (optional) tells whether that happened.
+// False at the end of the file with nothing read.
+bool ReadWholeLine(TextFile& file, char* out, std::size_t size, bool* cut = nullptr);
+
+// Blanks and tabs separate words in the program's files.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Copies `text` into `out` (cut to size - 1 characters, always terminated).
+void CopyText(char* out, std::size_t size, const char* text);
+
+// Copies the first blank-delimited word of `line` into `out` (cut to fit).
+// False, with `out` untouched, when the line holds no word.
+bool FirstWord(const char* line, char* out, std::size_t size);
+
+// Parses the leading signed decimal number of `text` (blanks before it are
+// allowed). False, with `value` untouched, when there is none or it does not
+// fit a signed 32-bit number.
+bool LeadingNumber(const char* text, int& value);
