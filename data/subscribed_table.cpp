@@ -1,0 +1,208 @@
+#include "data/subscribed_table.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "data/text_lines.h"
+#include "platform/os/textfile.h"
+
+SubscribedGroup SubscribedTable[kMaxSubscribedGroups];
+LONG subscribedCount = 0;
+
+namespace {
+
+// Two readings of group.sub must not interleave their appends; this is held
+// for a whole reading, the table's own lock only for each step of it.
+std::mutex readingMutex;
+
+bool InUse(int index) { return index >= 0 && index < subscribedCount; }
+
+bool HasMark(const SubscribedGroup& g, LONG article) {
+  for (LONG i = 0; i < g.readMarkCount; ++i)
+    if (g.readMarks[i] == article) return true;
+  return false;
+}
+
+// Makes room in a full mark table without changing which articles count as
+// read: zeros and marks below startArticle say nothing, and a mark on
+// startArticle itself lets startArticle move past it.
+void CompactMarks(SubscribedGroup& g) {
+  while (g.startArticle > 0 && HasMark(g, g.startArticle)) ++g.startArticle;
+  LONG kept = 0;
+  for (LONG i = 0; i < g.readMarkCount; ++i) {
+    const LONG m = g.readMarks[i];
+    if (m != 0 && m >= g.startArticle) g.readMarks[kept++] = m;
+  }
+  g.readMarkCount = kept;
+}
+
+bool StoreMark(SubscribedGroup& g, LONG article) {
+  if (g.readMarkCount >= kMaxReadMarks) CompactMarks(g);
+  if (g.readMarkCount >= kMaxReadMarks) return false;
+  g.readMarks[g.readMarkCount++] = article;
+  return true;
+}
+
+bool IsDotLine(const char* line) { return line[0] == '.'; }
+
+// Reads the rest of one group, after its name line, into `g`.
+void ReadGroupBody(TextFile& in, SubscribedGroup& g, GroupFileHooks& hooks) {
+  char line[kGroupFileLineBytes];
+  g.readMarkCount = 0;
+  g.startArticle = 0;
+  if (!ReadWholeLine(in, line, sizeof line)) return;
+  int number = 0;
+  if (LeadingNumber(line, number)) g.startArticle = number;
+  hooks.startArticle(g.startArticle);
+  while (ReadWholeLine(in, line, sizeof line) && !IsDotLine(line)) {
+    if (!LeadingNumber(line, number) || number == 0) continue;  // counts for nothing
+    if (!hooks.keepMark(number)) continue;
+    StoreMark(g, number);
+  }
+}
+
+void CopyRecord(SubscribedGroup& to, const SubscribedGroup& from) {
+  std::memcpy(to.name, from.name, sizeof to.name);
+  to.startArticle = from.startArticle;
+  to.readMarkCount = from.readMarkCount;
+  std::memcpy(to.readMarks, from.readMarks,
+              static_cast<std::size_t>(from.readMarkCount) * sizeof from.readMarks[0]);
+}
+
+}  // namespace
+
+std::recursive_mutex& SubscribedTableMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+int FindSubscribedGroup(const char* name) {
+  if (!name || name[0] == '\0') return -1;
+  SubscribedTableGuard guard;
+  for (int i = 0; i < subscribedCount; ++i)
+    if (std::strcmp(SubscribedTable[i].name, name) == 0) return i;
+  return -1;
+}
+
+int AppendSubscribedGroup(const char* name, LONG startArticle) {
+  if (!name || name[0] == '\0' || std::strlen(name) >= kGroupNameBytes) return -1;
+  SubscribedTableGuard guard;
+  if (subscribedCount >= kMaxSubscribedGroups) return -1;
+  SubscribedGroup& g = SubscribedTable[subscribedCount];
+  CopyText(g.name, sizeof g.name, name);
+  g.readMarkCount = 0;
+  g.startArticle = startArticle;
+  return subscribedCount++;
+}
+
+void UnsubscribeGroup(int index) {
+  SubscribedTableGuard guard;
+  if (InUse(index)) SubscribedTable[index].name[0] = '\0';
+}
+
+bool IsArticleRead(int index, LONG article) {
+  SubscribedTableGuard guard;
+  if (!InUse(index)) return false;
+  const SubscribedGroup& g = SubscribedTable[index];
+  return article < g.startArticle || (article != 0 && HasMark(g, article));
+}
+
+bool AddReadMark(int index, LONG article) {
+  if (article == 0) return false;
+  SubscribedTableGuard guard;
+  if (!InUse(index)) return false;
+  SubscribedGroup& g = SubscribedTable[index];
+  if (article < g.startArticle || HasMark(g, article)) return true;
+  return StoreMark(g, article);
+}
+
+void RemoveReadMark(int index, LONG article) {
+  if (article == 0) return;
+  SubscribedTableGuard guard;
+  if (!InUse(index)) return;
+  SubscribedGroup& g = SubscribedTable[index];
+  for (LONG i = 0; i < g.readMarkCount; ++i)
+    if (g.readMarks[i] == article) g.readMarks[i] = 0;
+}
+
+bool ReadGroupFile(const char* fileName) {
+  GroupFileHooks none;
+  return ReadGroupFile(none, fileName);
+}
+
+bool ReadGroupFile(GroupFileHooks& hooks, const char* fileName) {
+  std::lock_guard<std::mutex> reading(readingMutex);
+  TextFile in(fileName, TextFile::Read);
+  if (!in) return false;
+  {
+    SubscribedTableGuard guard;
+    subscribedCount = 0;
+  }
+  // Each group is gathered here and enters the table whole.
+  auto staged = std::make_unique<SubscribedGroup>();
+  char line[kGroupFileLineBytes];
+  while (ReadWholeLine(in, line, sizeof line) && !IsDotLine(line)) {
+    {
+      SubscribedTableGuard guard;
+      if (subscribedCount >= kMaxSubscribedGroups) break;
+    }
+    CopyText(staged->name, sizeof staged->name, line);
+    if (!hooks.beginGroup(staged->name)) break;
+    ReadGroupBody(in, *staged, hooks);
+    int index;
+    {
+      SubscribedTableGuard guard;
+      index = subscribedCount;
+      CopyRecord(SubscribedTable[subscribedCount++], *staged);
+    }
+    hooks.endGroup(index);
+  }
+  return true;
+}
+
+bool WriteGroupFile(const char* fileName) {
+  SubscribedTableGuard guard;
+  TextFileRewrite out(fileName);
+  if (!out) return false;
+  for (int i = 0; i < subscribedCount; ++i) {
+    const SubscribedGroup& g = SubscribedTable[i];
+    if (g.name[0] == '\0') continue;
+    out.printf("%s\n", g.name);
+    out.printf("%d\n", static_cast<int>(g.startArticle));
+    for (LONG m = 0; m < g.readMarkCount; ++m)
+      if (g.readMarks[m] != 0 && g.readMarks[m] > g.startArticle)
+        out.printf("%d\n", static_cast<int>(g.readMarks[m]));
+    out.puts(".\n");
+  }
+  out.puts(".\n");
+  return out.commit();
+}
+
+void FormatSubscribedItem(char* out, std::size_t size, LONG count, const char* name,
+                          bool trailingBlank) {
+  if (size == 0) return;
+  if (count < 0) count = 0;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", static_cast<int>(count));
+  const char* gap = std::strlen(digits) > kGroupItemCountWidth ? " " : "";
+  std::snprintf(out, size, "%-*s%s%s%s", kGroupItemCountWidth, digits, gap, name,
+                trailingBlank ? " " : "");
+}
+
+void GroupNameFromItem(const char* item, char* name, std::size_t size) {
+  if (size == 0) return;
+  name[0] = '\0';
+  const std::size_t length = std::strlen(item);
+  if (length <= static_cast<std::size_t>(kGroupItemCountWidth)) return;
+  std::size_t start = kGroupItemCountWidth;
+  std::size_t digits = 0;
+  while (item[digits] >= '0' && item[digits] <= '9') ++digits;
+  // A count wider than its field is followed by one blank.
+  if (digits > start && item[digits] == ' ') start = digits + 1;
+  std::size_t n = 0;
+  while (item[start + n] != '\0' && item[start + n] != ' ') ++n;
+  if (n > size - 1) n = size - 1;
+  std::memcpy(name, item + start, n);
+  name[n] = '\0';
+}

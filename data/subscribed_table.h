@@ -1,0 +1,95 @@
+// The subscribed groups with their read state, and group.sub in the user
+// directory that follows the table after every change.
+//
+// The main thread, ConnectWorker and SubscribeWorker change the table, the
+// header loader reads it. Every function here takes the table's lock itself;
+// a caller that needs several steps to be one (look up, change, write the
+// file) holds a SubscribedTableGuard around them - the lock is recursive.
+// Never hold it while sending to a window (WinSendMsg, WinSetWindowText, list
+// calls): copy what is needed, let the guard go, then send.
+#pragma once
+#include <cstddef>
+#include <mutex>
+
+#include "platform/types.h"
+
+constexpr int kMaxSubscribedGroups = 2000;
+constexpr int kMaxReadMarks = 5000;
+constexpr std::size_t kGroupNameBytes = 120;  // 119 characters
+// Lines of group.sub are read up to this many characters.
+constexpr std::size_t kGroupFileLineBytes = 200;
+// The unread count of a SubscribedListBox item is padded to this width.
+constexpr int kGroupItemCountWidth = 5;
+
+inline constexpr const char* kGroupFileName = "group.sub";
+
+struct SubscribedGroup {
+  char name[kGroupNameBytes];  // empty: an unsubscribed slot
+  LONG readMarkCount;
+  LONG readMarks[kMaxReadMarks];  // 0: a removed mark
+  LONG startArticle;              // numbers below it count as read
+};
+
+extern SubscribedGroup SubscribedTable[kMaxSubscribedGroups];
+extern LONG subscribedCount;
+
+std::recursive_mutex& SubscribedTableMutex();
+class SubscribedTableGuard {
+ public:
+  SubscribedTableGuard() : lock_(SubscribedTableMutex()) {}
+ private:
+  std::lock_guard<std::recursive_mutex> lock_;
+};
+
+// The first record in use whose name equals `name` exactly; -1 when none.
+int FindSubscribedGroup(const char* name);
+// Appends a record (no marks) and returns its index; -1 when the name is
+// empty or too long, or the table is full (nothing is overwritten).
+int AppendSubscribedGroup(const char* name, LONG startArticle = 0);
+// Unsubscribing: the record's name is emptied; the slot stays until the
+// file is read again.
+void UnsubscribeGroup(int index);
+
+// Whether `article` counts as read in record `index`.
+bool IsArticleRead(int index, LONG article);
+// Adds a read mark. When the mark table is full, marks that carry nothing
+// (zeros, numbers below startArticle) are dropped, and a run of marks from
+// startArticle up is folded into startArticle; if it is still full the mark
+// is refused (false) and the article stays unread - no mark is given up.
+bool AddReadMark(int index, LONG article);
+// Removes every mark of `article` (its slots become 0).
+void RemoveReadMark(int index, LONG article);
+
+// Called while group.sub is read (for the connect-and-update worker). The
+// table's lock is not held during the calls, so they may talk to the server
+// and to windows.
+class GroupFileHooks {
+ public:
+  virtual ~GroupFileHooks() = default;
+  // After a group's name line, before its startArticle line. False ends the
+  // reading here; the table keeps the groups read before.
+  virtual bool beginGroup(const char* name) { return true; }
+  // The group's startArticle line as read.
+  virtual void startArticle(LONG value) {}
+  // Each mark read; false drops it.
+  virtual bool keepMark(LONG mark) { return true; }
+  // The group's record is complete at `index` of the table.
+  virtual void endGroup(int index) {}
+};
+
+// Fills the table from group.sub in the current directory. If the file
+// cannot be opened the table is left as it was and the result is false.
+bool ReadGroupFile(const char* fileName = kGroupFileName);
+bool ReadGroupFile(GroupFileHooks& hooks, const char* fileName = kGroupFileName);
+// Writes group.sub anew from the whole table as it is now. False when it
+// could not be written (the old file then stays).
+bool WriteGroupFile(const char* fileName = kGroupFileName);
+
+// A SubscribedListBox item: the unread count left-aligned in 5 characters,
+// the name, and one blank when `trailingBlank`. A count too wide for the
+// field is written whole with one blank before the name. Cut to fit `size`.
+void FormatSubscribedItem(char* out, std::size_t size, LONG count, const char* name,
+                          bool trailingBlank = true);
+// The group name of an item: from its sixth character (or after the blank
+// that follows a wider count) to the first blank. Cut to fit `size`.
+void GroupNameFromItem(const char* item, char* name, std::size_t size);
