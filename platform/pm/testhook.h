@@ -17,6 +17,10 @@ void EnsureApplication();
 // The next message box (with this caption; empty caption: any) answers `result`
 // at once, without showing. Answers are consumed in order.
 void ExpectMessageBox(const std::string& caption, ULONG result);
+// The same answer given by the user after `delayMs`: the box is really
+// shown and its own loop runs (sent messages from workers are handled
+// meanwhile) until the answer comes.
+void ExpectMessageBox(const std::string& caption, ULONG result, int delayMs);
 
 // The next file dialog returns `path` with DID_OK; an empty path is Cancel.
 void ExpectFileDialog(const std::string& path);
@@ -53,7 +57,9 @@ void DoubleClickItem(HWND listBox, LONG index);
 void PressKey(HWND hwnd, int qtKey, int qtModifiers = 0, const std::string& text = {});
 // The menu (from WinLoadMenu or a frame's menu bar) that is open, or 0.
 HWND OpenPopupMenu();
-// Chooses item `id` of the menu bar of `frame` as the user would.
+// Chooses item `id` of the menu bar of `frame` as the user would; given a
+// menu window (a pop-up menu) instead of a frame, chooses from that menu.
+// False when there is no such item or it is disabled.
 bool ChooseMenuItem(HWND frame, ULONG id);
 
 }  // namespace pmtest
