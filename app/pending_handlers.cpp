@@ -2,7 +2,6 @@
 // to the file of its own concern when it is built.
 #include "app/command_handlers.h"
 
-void StartConnectWorker(HWND) {}
 void StartGroupListWorker(HWND) {}
 void StartGroupListLoader(HWND) {}
 void StartSubscribeWorker(HWND, const char*) {}

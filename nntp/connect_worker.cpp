@@ -1,0 +1,272 @@
+// The connect-and-update worker and its starter.
+//
+// group.sub is read into the table whole, under the table's lock, before any
+// server exchange; the counts and the range check of the marks then work on
+// the table one record at a time. So the table other threads see is never a
+// partial one - not while the run waits for the server, not after a 480 -
+// and a write of group.sub from the main thread loses nothing.
+#include "nntp/connect_worker.h"
+
+#include "app/command_handlers.h"
+#include "app/flags.h"
+#include "app/main_window.h"
+#include "data/settings.h"
+#include "data/subscribed_table.h"
+#include "nntp/queued_posts.h"
+#include "nntp/server_connection.h"
+#include "nntp/worker_scope.h"
+#include "offline/offline_count.h"
+#include "platform/os/services.h"
+#include "platform/os/thread.h"
+#include "platform/pm/pm.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A list item read back holds at most 179 characters.
+constexpr int kItemTextBytes = 180;
+
+// GroupsBusy is set once the list is being rebuilt and cleared when the run
+// ends, however it ends; a run that never rebuilt leaves it alone.
+class GroupsBusyHold {
+ public:
+  GroupsBusyHold() = default;
+  ~GroupsBusyHold() {
+    if (held_) GroupsBusy = 0;
+  }
+  GroupsBusyHold(const GroupsBusyHold&) = delete;
+  GroupsBusyHold& operator=(const GroupsBusyHold&) = delete;
+  void set() {
+    held_ = true;
+    GroupsBusy = 1;
+  }
+
+ private:
+  bool held_ = false;
+};
+
+// Where a group's unread articles lie, from its startArticle and the
+// server's group reply; marks outside [lower, high] say nothing any more.
+struct UnreadWindow {
+  std::uint32_t lower = 0;
+  std::uint32_t high = 0;
+  long unread = 0;  // before the marks inside the window are taken off
+};
+
+UnreadWindow ComputeUnreadWindow(long startArticle, const nntp::GroupReply& reply) {
+  const long long s = std::llabs(static_cast<long long>(startArticle));
+  UnreadWindow w;
+  w.high = static_cast<std::uint32_t>(reply.high);
+  if (reply.low < s && s <= reply.high) {
+    w.lower = static_cast<std::uint32_t>(s);
+    w.unread = static_cast<long>(reply.high - s);
+  } else {
+    // Caught up past the server's end: the server renumbered.
+    w.lower = static_cast<std::uint32_t>(reply.low);
+    w.unread = reply.count;
+  }
+  return w;
+}
+
+// Marks are compared as unsigned numbers, so a negative one never lies inside.
+bool MarkInWindow(LONG mark, const UnreadWindow& w) {
+  const auto m = static_cast<std::uint32_t>(mark);
+  return w.lower <= m && m <= w.high;
+}
+
+// Drops the marks of record `index` that lie outside the window and returns
+// the unread count. The record is left alone (count 0) when it no longer
+// holds `name` - unsubscribed while the server was asked.
+long ApplyGroupReply(int index, const char* name, const nntp::GroupReply& reply) {
+  SubscribedTableGuard guard;
+  if (index >= subscribedCount) return 0;
+  SubscribedGroup& g = SubscribedTable[index];
+  if (std::strcmp(g.name, name) != 0) return 0;
+  const UnreadWindow w = ComputeUnreadWindow(g.startArticle, reply);
+  long unread = w.unread;
+  LONG kept = 0;
+  for (LONG i = 0; i < g.readMarkCount; ++i) {
+    const LONG m = g.readMarks[i];
+    if (m == 0 || !MarkInWindow(m, w)) continue;
+    g.readMarks[kept++] = m;
+    --unread;
+  }
+  g.readMarkCount = kept;
+  return unread;
+}
+
+// Fills the table from group.sub as one step. False when there is no file
+// (the table then stays as it was).
+bool ReadSubscriptions() {
+  SubscribedTableGuard guard;
+  return ReadGroupFile();
+}
+
+// The name of record `index`, copied out of the table; empty for a slot
+// without a group.
+void CopyGroupName(int index, char (&name)[kGroupNameBytes]) {
+  SubscribedTableGuard guard;
+  name[0] = '\0';
+  if (index < subscribedCount) std::memcpy(name, SubscribedTable[index].name, sizeof name);
+  name[sizeof name - 1] = '\0';
+}
+
+int SubscribedCountNow() {
+  SubscribedTableGuard guard;
+  return subscribedCount;
+}
+
+// The item of `name` in SubscribedListBox by the whole-name rule, or -1. The
+// box's own search finds items that contain the name; each is checked.
+LONG FindGroupItem(const char* name) {
+  LONG previous = -1;
+  SHORT start = LIT_FIRST;
+  for (;;) {
+    const LONG hit = LONGFROMMR(WinSendMsg(SubscribedListBox, LM_SEARCHSTRING,
+                                           MPFROM2SHORT(LSS_SUBSTRING | LSS_CASESENSITIVE, start),
+                                           MPFROMP(name)));
+    // The search wraps round: a hit not past the previous one is a repeat.
+    if (hit < 0 || hit <= previous) return -1;
+    char item[kItemTextBytes] = {};
+    WinSendMsg(SubscribedListBox, LM_QUERYITEMTEXT,
+               MPFROM2SHORT(static_cast<SHORT>(hit), kItemTextBytes), MPFROMP(item));
+    char itemName[kGroupNameBytes];
+    GroupNameFromItem(item, itemName, sizeof itemName);
+    if (std::strcmp(itemName, name) == 0) return hit;
+    previous = hit;
+    start = static_cast<SHORT>(hit);
+  }
+}
+
+// The group's item at the end of the list; a negative count shows as 0.
+void InsertGroupItem(const char* name, long count) {
+  char item[kItemTextBytes];
+  FormatSubscribedItem(item, sizeof item, count < 0 ? 0 : count, name, false);
+  WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+}
+
+// Adds the group's item unless the group is listed already.
+void ListGroup(const char* name, long count) {
+  if (FindGroupItem(name) < 0) InsertGroupItem(name, count);
+}
+
+void ShowError(HWND hwndMain, const char* text, const char* caption) {
+  WinMessageBox(HWND_DESKTOP, hwndMain, text, caption, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
+void RefuseLogin(nntp::StatusSink& status) {
+  status.show(nntp::kTextLoginRefused);
+  DosBeep(nntp::kRefusedLoginBeepHz, nntp::kRefusedLoginBeepMs);
+}
+
+enum class GroupsOutcome { Complete, LoginRefused, ConnectionLost };
+
+// Asks the server for every subscribed group and lists it with its count.
+GroupsOutcome UpdateGroups(nntp::ServerConnection& conn, nntp::StatusSink& status,
+                           GroupsBusyHold& groupsBusy) {
+  if (!ReadSubscriptions()) return GroupsOutcome::Complete;
+  const int count = SubscribedCountNow();
+  for (int i = 0; i < count; ++i) {
+    char name[kGroupNameBytes];
+    CopyGroupName(i, name);
+    if (name[0] == '\0') continue;
+    groupsBusy.set();
+    status.show(kTextUpdatingNewsgroups);
+    // A name that cannot stand in a command is never sent; its count is 0.
+    if (!nntp::IsCommandArgument(name)) {
+      ListGroup(name, 0);
+      continue;
+    }
+    if (!nntp::SelectGroup(conn, name)) return GroupsOutcome::ConnectionLost;
+    nntp::GroupReply reply;
+    nntp::ParseGroupReply(conn.line, reply);
+    if (reply.code == nntp::kReplyAuthRequired) return GroupsOutcome::LoginRefused;
+    // Only a group reply carries a range; any other reply keeps the marks
+    // as they are, so a group the server lacks for a while loses nothing.
+    const long unread =
+        reply.code == nntp::kReplyGroupSelected ? ApplyGroupReply(i, name, reply) : 0;
+    ListGroup(name, unread);
+  }
+  return GroupsOutcome::Complete;
+}
+
+void RunOnline(HWND hwndMain, nntp::WorkerScope& scope, GroupsBusyHold& groupsBusy) {
+  nntp::ServerConnection& conn = scope.connection();
+  nntp::StatusSink& status = scope.status();
+  conn.readLine();
+  if (!nntp::IsPostingGreeting(conn.line)) {
+    conn.close();
+    Connected = 0;
+    ShowError(hwndMain, kTextTryAgain, kCaptionConnectionFailed);
+    status.show(nntp::kTextConnectionFailed);
+    return;
+  }
+  status.show(kTextConnectionEstablished);
+  WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
+  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
+                                settings.loginPassword};
+  if (!nntp::SendAuthInfo(conn, login, status)) return;
+  switch (UpdateGroups(conn, status, groupsBusy)) {
+    case GroupsOutcome::Complete: break;
+    case GroupsOutcome::LoginRefused: RefuseLogin(status); return;
+    case GroupsOutcome::ConnectionLost:
+      Connected = 0;
+      status.show(nntp::kTextConnectionFailed);
+      return;
+  }
+  nntp::SendQueuedPosts(conn, status);
+  conn.close();
+  status.show(kTextDone);
+  Connected = 1;
+}
+
+void RunOffline(HWND hwndMain, nntp::StatusSink& status, GroupsBusyHold& groupsBusy) {
+  Connected = 0;
+  WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
+  bool fileMissing = false;
+  if (ReadSubscriptions()) {
+    const int count = SubscribedCountNow();
+    for (int i = 0; i < count; ++i) {
+      char name[kGroupNameBytes];
+      CopyGroupName(i, name);
+      if (name[0] == '\0') continue;
+      groupsBusy.set();
+      if (FindGroupItem(name) >= 0) continue;
+      const int articles = countOfflineArticles(i);
+      if (articles < 0) fileMissing = true;
+      InsertGroupItem(name, articles);
+    }
+  }
+  status.show(kTextOffline);
+  if (fileMissing) {
+    ShowError(hwndMain, kTextTryAgain, kCaptionOfflineFileMissing);
+    status.show(nntp::kTextConnectionFailed);
+  }
+}
+
+}  // namespace
+
+void ConnectWorker(HWND hwndMain) {
+  nntp::WorkerScope scope(StatusLine, ConnectActive, 0);
+  GroupsBusyHold groupsBusy;
+  scope.status().show(kTextConnecting);
+  ConnectStarted = 1;
+  if (OnlineMode == 0 ||
+      nntp::OpenServerConnection(scope.connection(), settings.newsServer, scope.status()) < 0) {
+    RunOffline(hwndMain, scope.status(), groupsBusy);
+    return;
+  }
+  RunOnline(hwndMain, scope, groupsBusy);
+}
+
+void StartConnectWorker(HWND hwndMain) {
+  int idle = 0;
+  if (!ConnectActive.compare_exchange_strong(idle, 1)) {
+    WinSetWindowText(StatusLine, kTextStillUpdating);
+    return;
+  }
+  if (!StartWorker(ConnectWorker, hwndMain)) ConnectActive = 0;
+}

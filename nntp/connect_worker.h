@@ -1,0 +1,27 @@
+// The connect-and-update run: the subscribed groups with their unread counts
+// from the server (or from the offline file), then the queued posts.
+#pragma once
+#include "platform/types.h"
+
+#include <atomic>
+
+// A connect-and-update run is active: set by StartConnectWorker, cleared by
+// the worker at its very end. A second run is refused while it is set, so
+// two runs never rebuild the list at once.
+inline std::atomic<int> ConnectActive{0};
+
+inline constexpr char kTextConnecting[] = "Connecting to Server, Please Wait.";
+inline constexpr char kTextConnectionEstablished[] = "Connection Established.";
+inline constexpr char kTextUpdatingNewsgroups[] = "Updating Newsgroups..";
+inline constexpr char kTextDone[] = "Done.";
+inline constexpr char kTextOffline[] = "Offline.";
+inline constexpr char kTextStillUpdating[] = "Still Updating Newsgroups..";
+inline constexpr char kTextTryAgain[] = "Select Options->Connect to Server, to try again.";
+inline constexpr char kCaptionConnectionFailed[] = "Connection Failed.";
+inline constexpr char kCaptionOfflineFileMissing[] = "Connection Failed, or Offline File Missing.";
+
+// The thread: `hwndMain` owns the message boxes it shows. Online (OnlineMode
+// set and the server reachable) it refreshes every subscribed group's count
+// and posts the queue; otherwise it lists the groups with their counts in
+// the offline file. Started through StartConnectWorker only.
+void ConnectWorker(HWND hwndMain);
