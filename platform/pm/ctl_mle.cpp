@@ -42,6 +42,7 @@ class MultiLineEdit : public QPlainTextEdit {
     return all.mid(start, count);
   }
 
+  LONG crBreakAt = -1;  // where the last import ended with a lone CR
   // The import/export buffer set by MLM_SETIMPORTEXPORT.
   char* transfer = nullptr;
   ULONG transferSize = 0;
@@ -57,10 +58,15 @@ MRESULT Import(MultiLineEdit* e, MPARAM mp1, MPARAM mp2) {
   if (!e->transfer || count == 0) return 0;
   const void* nul = std::memchr(e->transfer, '\0', count);
   const std::size_t size = nul ? static_cast<const char*>(nul) - e->transfer : count;
-  const QString text = pmctl::FromCrLfText(e->transfer, size);
+  QString text = pmctl::FromCrLfText(e->transfer, size);
+  const LONG at = e->clamp(ipt ? *ipt : -1);
+  // A line cut into pieces may leave its CR at the end of one piece and its
+  // LF at the start of the next: the CR already ended the line.
+  if (at == e->crBreakAt && text.startsWith(u'\n')) text.remove(0, 1);
   QTextCursor cursor(e->document());
-  cursor.setPosition(e->clamp(ipt ? *ipt : -1));
+  cursor.setPosition(at);
   cursor.insertText(text);
+  e->crBreakAt = text.endsWith(u'\r') ? cursor.position() : -1;
   if (ipt) *ipt = cursor.position();
   return MRFROMLONG(static_cast<LONG>(text.size()));
 }

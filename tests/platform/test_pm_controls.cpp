@@ -70,6 +70,12 @@ TEST_F(MleTest, ImportAndExportRoundTripWithCrLf) {
   EXPECT_EQ(WindowText(h), expected);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(h, MLM_QUERYFORMATTEXTLENGTH, 0, MPFROMLONG(-1))),
             static_cast<LONG>(expected.size()));
+  // A line cut between its CR and its LF still ends once.
+  IPT at = Length(h);
+  Import(h, at, "\r\ncut line\r");
+  Import(h, at, "\nnext");
+  EXPECT_EQ(Export(h, 0, static_cast<ULONG>(Length(h)), 512), expected + "\r\ncut line\r\nnext");
+  WinSetWindowText(h, expected.c_str());
   // A past-the-end insertion point appends.
   IPT end = -1;
   Import(h, end, "\r\nmore");
