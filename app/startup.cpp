@@ -1,0 +1,49 @@
+// Start-up: the steps MainWindow runs while it is created, in their order.
+#include "app/startup.h"
+
+#include "app/flags.h"
+#include "app/login.h"
+#include "app/main_window.h"
+#include "data/settings.h"
+#include "data/user_table.h"
+#include "platform/os/services.h"
+#include "platform/pm/pm.h"
+
+namespace {
+
+constexpr const char* kProfileApp = "Tidewell";
+constexpr const char* kFontsKey = "Fonts&Colors";
+
+void CloseAfterFailedStart(HWND hwndMain, const char* caption, const char* text) {
+  WinMessageBox(HWND_DESKTOP, hwndMain, text, caption, 0, MB_OK | MB_ERROR);
+  WinPostMsg(hwndMain, WM_CLOSE, 0, 0);
+}
+
+// Returns false when the program is to close (the box has been shown).
+bool LoginStep(HWND hwndMain) {
+  if (!LoadUserTable()) return true;  // no user list: nobody logs in
+  if (!RunLoginDialog(hwndMain)) {
+    CloseAfterFailedStart(hwndMain, "Login Failed", "Incorrect Password or Username.");
+    return false;
+  }
+  if (DosSetCurrentDir(LoggedInUser.directory) != NO_ERROR) {
+    CloseAfterFailedStart(hwndMain, "Disk Error", "Directory does not exist.");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RunStartupSequence(HWND hwndMain) {
+  LoadPopupMenus(hwndMain);
+  CreateMainWindowChildren(hwndMain);
+  LoadDecodePictureFrames(hwndMain);
+  if (!LoginStep(hwndMain)) return;
+  if (!LoadSettings()) OpenSettingsNotebook(hwndMain);
+  LoadKillFile();
+  ReadViewersFile();
+  OnlineMode = 1;
+  StartConnectWorker(hwndMain);
+  WinRestoreWindowPos(kProfileApp, kFontsKey, hwndMain);
+}
