@@ -91,7 +91,7 @@ namespace pmi {
 QColor ColorOf(LONG colorIndex) { return QColor::fromRgb(ColorIndexToRgb(colorIndex)); }
 
 void EnsureImage(Window& w) {
-  if (!w.rec.widget || (w.kind != Kind::Client && w.kind != Kind::Dialog)) return;
+  if (!w.rec.widget || !w.backed) return;
   const QSize size = w.rec.widget->size();
   if (w.image.size() == size) return;
   if (size.isEmpty()) {

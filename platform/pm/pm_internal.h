@@ -43,6 +43,7 @@ struct Window {
   Kind kind = Kind::Control;
   bool visible = false;   // WS_VISIBLE as the program set it
   bool managed = false;   // placed by the frame's layout, not by its PM rectangle
+  bool backed = false;    // shows a backing image (a window of our own widget)
   std::map<ULONG, std::string> presParams;
   // Backing image of windows with a procedure: what the screen shows.
   QImage image;
@@ -133,10 +134,12 @@ QColor ColorOf(LONG colorIndex);
 // ------------------------------------------------------------ menus
 // Builds a menu window from a template: a menu bar when `bar` is given,
 // otherwise a pop-up menu. Commands go to the record's owner.
-HWND BuildMenu(const MenuTemplate& tpl, HWND parent, HWND owner, QWidget* bar);
 // Alt+letter accelerators of a frame take precedence over the menu bar's
-// mnemonics: letters to leave without a mnemonic.
-void SetReservedMnemonics(HWND menu, const std::string& altLetters);
+// mnemonics: `reservedAlt` lists the letters whose titles get none.
+HWND BuildMenu(const MenuTemplate& tpl, HWND parent, HWND owner, QWidget* bar,
+               const std::string& reservedAlt = {});
+// Widget of a new window of our own (registered classes, dialog pages).
+QWidget* NewClientWidget(QWidget* parent);
 
 // ------------------------------------------------------------ resources
 const StringResource* FindString(ULONG id);

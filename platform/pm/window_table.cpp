@@ -14,7 +14,6 @@
 #include <unordered_set>
 
 namespace pmi {
-QWidget* NewClientWidget(QWidget* parent);  // window_widget.cpp
 void ForgetPresentationSpaces(HWND hwnd);   // drawing.cpp
 }  // namespace pmi
 
@@ -230,6 +229,7 @@ HWND CreateWindowNoCreateMsg(HWND parent, const char* className, const char* tex
   QWidget* widget = nullptr;
   if (cls) {
     w.rec.proc = cls->proc;
+    w.backed = true;
     widget = NewClientWidget(pw);
   } else {
     w.rec.control = control;
