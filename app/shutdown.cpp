@@ -1,0 +1,23 @@
+// Shutdown. Nothing asks, nothing is waited for: running workers end with the
+// process once the message loop has ended.
+#include "app/shutdown.h"
+
+#include "app/flags.h"
+#include "app/frame_position.h"
+#include "data/settings.h"
+#include "data/subscribed_table.h"
+#include "platform/os/services.h"
+#include "platform/pm/pm.h"
+
+MRESULT OnClose(HWND hwndMain) {
+  // Otherwise both files were written when they changed.
+  if (SaveOnExit != 0) {
+    WriteGroupFile();
+    SaveSettings();
+  }
+  StoreFramePosition(WinQueryWindow(hwndMain, QW_PARENT));
+  for (const char* name : kWorkingFiles) DosDelete(name);
+  WinStoreWindowPos(kProfileApp, kFontsColorsKey, hwndMain);
+  WinPostMsg(hwndMain, WM_QUIT, 0, 0);
+  return 0;
+}
