@@ -24,6 +24,7 @@ class MultiLineEdit : public QPlainTextEdit {
     setTabChangesFocus(style & MLS_IGNORETAB);
     setUndoRedoEnabled(!(style & MLS_DISABLEUNDO));
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
+      if (!importing) crBreakAt = -1;  // any other edit ends the split line
       if (WindowRec* rec = pmctl::RecordOf(this)) PmNotifyOwner(*rec, MLN_CHANGE, MPFROMHWND(rec->hwnd));
     });
   }
@@ -43,6 +44,7 @@ class MultiLineEdit : public QPlainTextEdit {
   }
 
   LONG crBreakAt = -1;  // where the last import ended with a lone CR
+  bool importing = false;
   // The import/export buffer set by MLM_SETIMPORTEXPORT.
   char* transfer = nullptr;
   ULONG transferSize = 0;
@@ -65,7 +67,9 @@ MRESULT Import(MultiLineEdit* e, MPARAM mp1, MPARAM mp2) {
   if (at == e->crBreakAt && text.startsWith(u'\n')) text.remove(0, 1);
   QTextCursor cursor(e->document());
   cursor.setPosition(at);
+  e->importing = true;
   cursor.insertText(text);
+  e->importing = false;
   e->crBreakAt = text.endsWith(u'\r') ? cursor.position() : -1;
   if (ipt) *ipt = cursor.position();
   return MRFROMLONG(static_cast<LONG>(text.size()));
