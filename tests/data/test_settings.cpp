@@ -55,11 +55,11 @@ TEST(SettingsFile, LoadsFieldsByTheirKind) {
        }},
       {"word fields take the first word, line fields the whole line",
        Lines({"  news.example.org trailing", "", "", "  Ann  Other ", "", "", "", "",
-              "/tmp/my dir"}),
+              "downloads/my dir"}),
        [](const Settings& s) {
          EXPECT_STREQ(s.newsServer, "news.example.org");
          EXPECT_STREQ(s.realName, "  Ann  Other ");
-         EXPECT_STREQ(s.decodeDirectory, "/tmp/my");
+         EXPECT_STREQ(s.decodeDirectory, "downloads/my");
        }},
       {"empty word lines keep the default and later lines stay in place",
        Lines({"", "mail.example.org", "   ", "", "", "", "", "", "", "", "", "", "", "1",
