@@ -1,5 +1,6 @@
 // A window that owns the controls under test and records what they tell it
-// (WM_CONTROL notifications, WM_COMMAND and WM_SYSCOMMAND posts).
+// (WM_CONTROL notifications, WM_COMMAND and WM_SYSCOMMAND posts, mouse
+// button 2 presses that reach it).
 #pragma once
 #include "platform/pm/pm.h"
 #include "platform/pm/testhook.h"
@@ -31,6 +32,9 @@ inline MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Log().push_back(r);
       return 0;
     }
+    case WM_BUTTON2DOWN:
+      Log().push_back({msg, 0, 0, mp1});
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_COMMAND:
     case WM_SYSCOMMAND:
       Log().push_back({msg, static_cast<USHORT>(SHORT1FROMMP(mp1)), static_cast<USHORT>(SHORT1FROMMP(mp2)), mp2});

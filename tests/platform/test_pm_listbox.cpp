@@ -333,8 +333,31 @@ TEST_F(ListBoxTest, EnterOnDoubleClickAndOnTheEnterKey) {
   pmtest::PressKey(h, Qt::Key_Enter);
   EXPECT_EQ(ctltest::CountOf(WM_CONTROL, 153, LN_ENTER), 3);
   // The notification names the list itself.
-  for (const ctltest::Received& r : ctltest::Log())
-    if (r.code == LN_ENTER) EXPECT_EQ(HWNDFROMMP(r.mp2), h);
+  for (const ctltest::Received& r : ctltest::Log()) {
+    if (r.code == LN_ENTER) {
+      EXPECT_EQ(HWNDFROMMP(r.mp2), h);
+    }
+  }
+}
+
+// Button 2 over a list is the owner's (its pop-up menu acts on what is
+// selected), so the list leaves its selection alone and lets the press on.
+TEST_F(ListBoxTest, ButtonTwoReachesTheOwnerAndKeepsTheSelection) {
+  const HWND h = list(LS_MULTIPLESEL | LS_EXTENDEDSEL);
+  for (int i = 0; i < 20; ++i) Insert(h, LIT_END, "item " + std::to_string(i));
+  WinSendMsg(h, LM_SELECTITEM, MPFROMSHORT(5), TRUE);
+  pmtest::RunFor(10);
+  ctltest::Log().clear();
+  pmtest::ClickButton2(owner_, 40, 195);  // over the list's top rows
+  EXPECT_EQ(Selected(h), (std::vector<LONG>{5}));
+  int presses = 0;
+  for (const ctltest::Received& r : ctltest::Log()) {
+    if (r.msg != WM_BUTTON2DOWN) continue;
+    ++presses;
+    EXPECT_EQ(SHORT1FROMMP(r.mp2), 40);
+    EXPECT_EQ(SHORT2FROMMP(r.mp2), 195);
+  }
+  EXPECT_EQ(presses, 1);
 }
 
 TEST_F(ListBoxTest, SelectionChangesNotifyTheOwner) {
