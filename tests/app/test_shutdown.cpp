@@ -1,0 +1,126 @@
+// Shutdown: the working files go, the frame's place is kept for the next
+// start, group.sub and news.rc are rewritten only on request.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/frame_position.h"
+#include "app/main_window.h"
+#include "app/shutdown.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct StoredPosition {
+  std::int32_t x, y, cx, cy;
+};
+
+class ShutdownTest : public twtest::MainWindowTest {
+ protected:
+  void TearDown() override {
+    for (const auto& entry : fs::directory_iterator(twtest::Sandbox().startDir()))
+      fs::remove_all(entry.path());
+    MainWindowTest::TearDown();
+  }
+  void Close() { EXPECT_EQ(WinSendMsg(client_, WM_CLOSE, 0, 0), 0u); }
+  bool StoredPlace(StoredPosition& pos) {
+    ULONG size = sizeof pos;
+    return PrfQueryProfileData(HINI_USERPROFILE, "Tidewell", "Position", &pos, &size) &&
+           size == sizeof pos;
+  }
+};
+
+TEST_F(ShutdownTest, RemovesTheWorkingFilesAndKeepsEverythingElse) {
+  const char* kept[] = {"post.txt", "group.lst", "group.sub", "news.rc", "tidewell.kil", "tidewell.oft"};
+  for (const char* name : kWorkingFiles) std::ofstream(name) << "x\r\n";
+  for (const char* name : kept) std::ofstream(name) << "kept\r\n";
+  Close();
+  for (const char* name : kWorkingFiles) EXPECT_FALSE(fs::exists(name)) << name;
+  // Without the request to save, group.sub and news.rc stay as last written.
+  for (const char* name : kept) EXPECT_EQ(Slurp(name), "kept\r\n") << name;
+}
+
+TEST_F(ShutdownTest, ClosesWithNoWorkingFilePresent) {
+  Close();
+  StoredPosition pos{};
+  EXPECT_TRUE(StoredPlace(pos));
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+TEST_F(ShutdownTest, SaveOnExitRewritesGroupSubAndNewsRc) {
+  std::ofstream("group.sub") << "stale\r\n";
+  SaveOnExit = 1;
+  Close();
+  EXPECT_NE(Slurp("group.sub"), "stale\r\n");
+  EXPECT_TRUE(fs::exists("news.rc"));
+}
+
+TEST_F(ShutdownTest, FramePlaceAndSizeComeBackAtTheNextStart) {
+  WinSetWindowPos(frame_, HWND_TOP, 120, 90, 640, 480, SWP_MOVE | SWP_SIZE);
+  pmtest::RunFor(20);
+  SWP before{};
+  WinQueryWindowPos(frame_, &before);
+  Close();
+  StoredPosition pos{};
+  ASSERT_TRUE(StoredPlace(pos));
+  EXPECT_EQ(pos.x, before.x);
+  EXPECT_EQ(pos.y, before.y);
+  EXPECT_EQ(pos.cx, before.cx);
+  EXPECT_EQ(pos.cy, before.cy);
+
+  WinSetWindowPos(frame_, HWND_TOP, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
+  PlaceMainFrame(frame_);
+  pmtest::RunFor(20);
+  SWP after{};
+  WinQueryWindowPos(frame_, &after);
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(after.cx, before.cx);
+  EXPECT_EQ(after.cy, before.cy);
+  EXPECT_TRUE(WinIsWindowVisible(frame_));
+}
+
+TEST_F(ShutdownTest, AnUnusableStoredPlaceIsIgnored) {
+  const std::int32_t shortEntry[2] = {1, 2};
+  const StoredPosition empty{100, 100, 0, 0};
+  WinSetWindowPos(frame_, HWND_TOP, 30, 40, 500, 300, SWP_MOVE | SWP_SIZE);
+  for (auto [data, size] : {std::pair<const void*, ULONG>{shortEntry, sizeof shortEntry},
+                            std::pair<const void*, ULONG>{&empty, sizeof empty}}) {
+    PrfWriteProfileData(HINI_USERPROFILE, "Tidewell", "Position", data, size);
+    EXPECT_FALSE(RestoreFramePosition(frame_));
+    SWP swp{};
+    WinQueryWindowPos(frame_, &swp);
+    EXPECT_EQ(swp.cx, 500);
+    EXPECT_EQ(swp.cy, 300);
+  }
+}
+
+TEST_F(ShutdownTest, FontsAndColoursAreStoredForTheNextStart) {
+  static const char kFont[] = "14.Courier";
+  WinSetPresParam(ArticleView, PP_FONTNAMESIZE, sizeof kFont, kFont);
+  Close();
+  ULONG size = 0;
+  EXPECT_TRUE(PrfQueryProfileSize(HINI_USERPROFILE, "Tidewell", "Fonts&Colors", &size));
+  EXPECT_GT(size, 0u);
+
+  WinSetPresParam(ArticleView, PP_FONTNAMESIZE, 14, "10.Helvetica");
+  WinRestoreWindowPos("Tidewell", "Fonts&Colors", client_);
+  char font[64] = {};
+  ULONG found = 0;
+  WinQueryPresParam(ArticleView, PP_FONTNAMESIZE, 0, &found, sizeof font, font, 0);
+  EXPECT_STREQ(font, kFont);
+}
+
+}  // namespace
