@@ -1,0 +1,367 @@
+// The connect-and-update run against a scripted server, for the replies a
+// real server does not give on demand: ranges that move, 480 on GROUP,
+// greetings and logins that are refused, posts that are refused or rejected,
+// and the offline branch.
+#include "connect_worker_fixture.h"
+
+#include "nntp/queued_posts.h"
+#include "nntp/server_connection.h"
+#include "offline/offline_count.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace connecttest;
+using nntptest::Peer;
+using nntptest::ScriptedServer;
+
+namespace {
+
+struct CountCase {
+  const char* what;
+  const char* groupFile;
+  const char* reply;
+  const char* item;
+  std::vector<LONG> marksKept;
+};
+
+}  // namespace
+
+TEST_F(ConnectWorkerTest, UnreadCountsFollowTheServersRangeAndTheMarksInIt) {
+  const CountCase cases[] = {
+      {"marks inside the range", "comp.x\n0\n3001\n3002\n.\n.\n", "211 1234 3000 4233 comp.x\r\n",
+       "1232 comp.x", {3001, 3002}},
+      {"caught up inside the range", "comp.x\n4200\n4201\n4210\n2999\n.\n.\n",
+       "211 1234 3000 4233 comp.x\r\n", "31   comp.x", {4201, 4210}},
+      {"a negative start counts by its size", "comp.x\n-4200\n4201\n.\n.\n",
+       "211 1234 3000 4233 comp.x\r\n", "32   comp.x", {4201}},
+      {"the server renumbered", "comp.x\n5000\n3500\n5001\n.\n.\n",
+       "211 1234 3000 4233 comp.x\r\n", "1233 comp.x", {3500}},
+      {"more marks than articles", "comp.x\n0\n1\n2\n3\n.\n.\n", "211 2 1 3 comp.x\r\n",
+       "0    comp.x", {1, 2, 3}},
+      {"a group the server lacks keeps its marks", "comp.x\n10\n12\n.\n.\n",
+       "411 no such group\r\n", "0    comp.x", {12}},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewsScript script;
+    script.groups["comp.x"] = c.reply;
+    ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+    UseServer(server.address());
+    WriteTextFile("group.sub", c.groupFile);
+    RunConnectWorker();
+    EXPECT_EQ(Items(), std::vector<std::string>{c.item});
+    EXPECT_EQ(Marks(0), c.marksKept);
+    EXPECT_EQ(Status(), "Done.");
+    EXPECT_EQ(Connected.load(), 1);
+    EXPECT_EQ(GroupsBusy.load(), 0);
+    EXPECT_EQ(ConnectStarted.load(), 1);
+    // Without authentication the first command is the worker's own.
+    EXPECT_EQ(server.commands(), std::vector<std::string>{"group comp.x\r\n"});
+    WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
+    Connected = 0;
+  }
+}
+
+TEST_F(ConnectWorkerTest, EqualNamesGiveOneItemAndANameContainingAnotherItsOwn) {
+  const struct {
+    const char* groupFile;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"comp.os.os2\n0\n.\ncomp.os.os2.apps\n0\n.\ncomp.os.os2\n0\n.\n.\n",
+       {"5    comp.os.os2", "7    comp.os.os2.apps"}},
+      {"comp.os.os2.apps\n0\n.\ncomp.os.os2\n0\n.\n.\n",
+       {"7    comp.os.os2.apps", "5    comp.os.os2"}},
+  };
+  for (const auto& c : cases) {
+    NewsScript script;
+    script.groups["comp.os.os2"] = "211 5 1 5 comp.os.os2\r\n";
+    script.groups["comp.os.os2.apps"] = "211 7 1 7 comp.os.os2.apps\r\n";
+    ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+    UseServer(server.address());
+    WriteTextFile("group.sub", c.groupFile);
+    RunConnectWorker();
+    EXPECT_EQ(Items(), c.items);
+    server.commands();
+  }
+}
+
+// After a 480 the list holds the groups handled so far, and the table still
+// holds every group of the file, so that a later write of group.sub loses
+// none of them.
+TEST_F(ConnectWorkerTest, AuthenticationDemandedOnGroupEndsTheRunWithTheWholeTableKept) {
+  NewsScript script;
+  script.groups["tw.one"] = "211 3 1 3 tw.one\r\n";
+  script.groups["tw.two"] = "480 authentication required\r\n";
+  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+  UseServer(server.address());
+  const std::string groupFile = "tw.one\n0\n2\n.\ntw.two\n0\n.\ntw.three\n7\n9\n.\n.\n";
+  WriteTextFile("group.sub", groupFile);
+  WriteTextFile("post.txt", QueuedMessage(1));
+
+  RunConnectWorker();
+
+  EXPECT_EQ(Items(), std::vector<std::string>{"2    tw.one"});
+  EXPECT_EQ(Status(), "Invalid Login Name or Password");
+  ASSERT_EQ(ostest::Beeps().size(), 1u);
+  EXPECT_EQ(ostest::Beeps()[0].frequencyHz, 50u);
+  EXPECT_EQ(ostest::Beeps()[0].ms, 500u);
+  EXPECT_EQ(Connected.load(), 0);
+  EXPECT_EQ(GroupsBusy.load(), 0);
+  EXPECT_EQ(server.commands(), (std::vector<std::string>{"group tw.one\r\n", "group tw.two\r\n"}));
+  // Nothing was posted and the queue is untouched.
+  EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(1));
+  ASSERT_TRUE(WriteGroupFile());
+  EXPECT_EQ(ReadTextFile("group.sub"), groupFile);
+}
+
+TEST_F(ConnectWorkerTest, RefusedLoginEndsBeforeAnyGroupWithTheListEmptied) {
+  for (const char* passReply : {"502 permission denied\r\n", "481 authentication failed\r\n"}) {
+    SCOPED_TRACE(passReply);
+    NewsScript script;
+    script.passReply = passReply;
+    script.groups["comp.x"] = "211 3 1 3 comp.x\r\n";
+    ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+    UseServer(server.address());
+    settings.useAuthentication = 1;
+    std::snprintf(settings.loginName, sizeof settings.loginName, "tester");
+    std::snprintf(settings.loginPassword, sizeof settings.loginPassword, "wrong");
+    WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
+    WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("3    comp.x"));
+    ostest::ClearBeeps();
+
+    RunConnectWorker();
+
+    EXPECT_EQ(Status(), "Invalid Login Name or Password");
+    EXPECT_TRUE(Items().empty());
+    EXPECT_EQ(Connected.load(), 0);
+    EXPECT_EQ(GroupsBusy.load(), 0);
+    ASSERT_EQ(ostest::Beeps().size(), 1u);
+    EXPECT_EQ(ostest::Beeps()[0].ms, 500u);
+    EXPECT_EQ(server.commands(), (std::vector<std::string>{"authinfo user tester\r\n",
+                                                           "authinfo pass wrong\r\n"}));
+  }
+}
+
+TEST_F(ConnectWorkerTest, GreetingOtherThan200LeavesTheListAndSaysSoInABox) {
+  NewsScript script;
+  script.greeting = "201 no posting\r\n";
+  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+  UseServer(server.address());
+  Connected = 1;
+  WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
+  WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("3    comp.x"));
+  pmtest::ExpectMessageBox("Connection Failed.", MBID_OK);
+
+  RunConnectWorker();
+
+  EXPECT_EQ(Status(), "Connection Failed.");
+  EXPECT_EQ(Connected.load(), 0);
+  EXPECT_EQ(Items(), std::vector<std::string>{"3    comp.x"});
+  ASSERT_EQ(pmtest::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::ShownMessageBoxes()[0].text, "Select Options->Connect to Server, to try again.");
+  EXPECT_TRUE(server.commands().empty());
+}
+
+TEST_F(ConnectWorkerTest, ASecondRunIsRefusedWhileOneIsActive) {
+  std::atomic<bool> release{false};
+  NewsScript script;
+  script.groups["comp.x"] = "211 3 1 3 comp.x\r\n";
+  ScriptedServer server([&](Peer& p, ScriptedServer& s) {
+    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    script.play(p, s);
+  });
+  UseServer(server.address());
+  WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
+
+  StartConnectWorker(MainWindow);
+  ASSERT_TRUE(pmtest::RunUntil([] { return Status() == "Connecting to Server, Please Wait."; }));
+  StartConnectWorker(MainWindow);
+  EXPECT_EQ(Status(), "Still Updating Newsgroups..");
+  release = true;
+  ASSERT_TRUE(pmtest::RunUntil([] { return ConnectActive.load() == 0; }, kWorkerWaitMs));
+
+  EXPECT_EQ(Status(), "Done.");
+  EXPECT_EQ(Items(), std::vector<std::string>{"3    comp.x"});
+  EXPECT_EQ(server.commands(), std::vector<std::string>{"group comp.x\r\n"});
+}
+
+// ---------------------------------------------------------------- queued posts
+
+namespace {
+
+struct QueueCase {
+  const char* what;
+  int messages;
+  std::vector<NewsScript::Post> replies;
+  std::vector<int> taken;  // messages (from 1) the server received whole
+  std::vector<int> kept;   // messages left in post.txt, in order
+  std::vector<std::string> status;
+  int failureBeeps;
+  bool appendWhileSending = false;
+};
+
+const NewsScript::Post kTaken{"340 send it\r\n", "240 article posted\r\n"};
+const NewsScript::Post kRefused{"440 posting not allowed\r\n", ""};
+const NewsScript::Post kRejected{"340 send it\r\n", "441 437 rejected\r\n"};
+const NewsScript::Post kHungUp{"340 send it\r\n", ""};
+
+}  // namespace
+
+TEST_F(ConnectWorkerTest, QueuedPostsNotTakenStayQueuedInTheirOrder) {
+  const QueueCase cases[] = {
+      {"both taken", 2, {kTaken, kTaken}, {1, 2}, {},
+       {"Posting Offline Queued Messages", "Posting Message #1", "Posting Message #2"}, 0},
+      {"post refused, the next one taken", 2, {kRefused, kTaken}, {2}, {1},
+       {"Posting Offline Queued Messages", "Post failed.", "Posting Message #2"}, 1},
+      {"the middle one rejected", 3, {kTaken, kRejected, kTaken}, {1, 2, 3}, {2},
+       {"Posting Offline Queued Messages", "Posting Message #1", "Posting Message #2",
+        "Post failed.", "Posting Message #3"}, 1},
+      {"the server hangs up after the text", 2, {kHungUp}, {1}, {1, 2},
+       {"Posting Offline Queued Messages", "Posting Message #1"}, 0},
+      {"a message appended meanwhile is posted too", 2, {kRejected, kTaken, kRefused}, {1, 2},
+       {1, 3},
+       {"Posting Offline Queued Messages", "Posting Message #1", "Post failed.",
+        "Posting Message #2", "Post failed."}, 2, true},
+  };
+  for (const QueueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string queue;
+    for (int i = 1; i <= c.messages; ++i) queue += QueuedMessage(i);
+    WriteTextFile("post.txt", queue);
+    NewsScript script;
+    script.greeting.clear();
+    script.posts = c.replies;
+    if (c.appendWhileSending) {
+      script.onPost = [](int index) {
+        if (index == 0) TextFile("post.txt", TextFile::Append).puts(QueuedMessage(3).c_str());
+      };
+    }
+    ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+    nntp::ServerConnection conn;
+    nntptest::RecordedStatus status;
+    ASSERT_EQ(nntp::OpenServerConnection(conn, server.address().c_str(), status), 0);
+    ostest::ClearBeeps();
+
+    nntp::SendQueuedPosts(conn, status);
+    conn.close();
+    server.commands();
+
+    std::vector<std::string> expectTaken;
+    for (int i : c.taken) expectTaken.push_back(QueuedMessage(i));
+    EXPECT_EQ(script.articles, expectTaken);
+    std::string expectKept;
+    for (int i : c.kept) expectKept += QueuedMessage(i);
+    EXPECT_EQ(ReadTextFile("post.txt"), expectKept);
+    EXPECT_EQ(OsFileExists("post.txt"), !c.kept.empty());
+    EXPECT_EQ(status.texts, c.status);
+    EXPECT_EQ(static_cast<int>(ostest::Beeps().size()), c.failureBeeps);
+    for (const ostest::Beep& b : ostest::Beeps()) {
+      EXPECT_EQ(b.frequencyHz, 50u);
+      EXPECT_EQ(b.ms, 50u);
+    }
+  }
+}
+
+// A message the compose window has not finished writing is not sent: the
+// server would wait for its end.
+TEST_F(ConnectWorkerTest, AnUnfinishedLastMessageIsKeptUnsent) {
+  const std::string unfinished = "Path: tester\r\nFrom: tester@example.invalid\r\n";
+  WriteTextFile("post.txt", QueuedMessage(1) + unfinished);
+  NewsScript script;
+  script.greeting.clear();
+  script.posts = {kTaken, kTaken};
+  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+  nntp::ServerConnection conn;
+  nntptest::RecordedStatus status;
+  ASSERT_EQ(nntp::OpenServerConnection(conn, server.address().c_str(), status), 0);
+
+  const nntp::QueuedPostsResult result = nntp::SendQueuedPosts(conn, status);
+  conn.close();
+  server.commands();
+
+  EXPECT_EQ(result.sent, 1);
+  EXPECT_EQ(script.articles, std::vector<std::string>{QueuedMessage(1)});
+  EXPECT_EQ(ReadTextFile("post.txt"), unfinished);
+}
+
+TEST_F(ConnectWorkerTest, TheRunPostsTheQueueAfterTheGroupsAndEndsConnected) {
+  NewsScript script;
+  script.groups["comp.x"] = "211 3 1 3 comp.x\r\n";
+  script.posts = {kTaken, kRejected};
+  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+  UseServer(server.address());
+  WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
+  WriteTextFile("post.txt", QueuedMessage(1) + QueuedMessage(2));
+
+  RunConnectWorker();
+
+  EXPECT_EQ(Status(), "Done.");
+  EXPECT_EQ(Connected.load(), 1);
+  EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(2));
+  const std::vector<std::string> commands = server.commands();
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0], "group comp.x\r\n");
+  EXPECT_EQ(commands[1], "post\r\n");
+  EXPECT_EQ(commands[2], "post\r\n");
+}
+
+// ---------------------------------------------------------------- offline
+
+namespace {
+
+std::string OfflineEntry(const std::string& group, int number) {
+  return "Tidewell-newsgroup: " + group + "\r\n220 " + std::to_string(number) +
+         " <" + std::to_string(number) + "@example.invalid>\r\n"
+         "From: a@example.invalid\r\nSubject: s\r\n\r\n"
+         "Tidewell-newsgroup: " + group + " is quoted here, not a tag\r\n.\r\n";
+}
+
+}  // namespace
+
+TEST_F(ConnectWorkerTest, OfflineCountsComeFromTheOfflineFileByWholeName) {
+  WriteTextFile("group.sub", "comp.os\n0\n.\ncomp.os.os2\n0\n.\ntw.none\n0\n.\n.\n");
+  WriteTextFile("tidewell.off", OfflineEntry("comp.os", 1) + OfflineEntry("comp.os.os2", 2) +
+                                    OfflineEntry("comp.os", 3));
+  OnlineMode = 0;
+  Connected = 1;
+
+  RunConnectWorker();
+
+  EXPECT_EQ(Items(), (std::vector<std::string>{"2    comp.os", "1    comp.os.os2", "0    tw.none"}));
+  EXPECT_EQ(Status(), "Offline.");
+  EXPECT_EQ(Connected.load(), 0);
+  EXPECT_EQ(GroupsBusy.load(), 0);
+  EXPECT_TRUE(pmtest::ShownMessageBoxes().empty());
+}
+
+TEST_F(ConnectWorkerTest, OfflineWithoutTheOfflineFileListsZerosAndSaysSoOnce) {
+  const struct {
+    const char* what;
+    int onlineMode;
+    bool serverUnreachable;
+  } cases[] = {
+      {"offline mode chosen", 0, false},
+      {"server unreachable", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnlineMode = c.onlineMode;
+    UseServer("127.0.0.1:" + std::to_string(nntptest::ClosedPort()));
+    WriteTextFile("group.sub", "tw.a\n0\n.\ntw.b\n5\n7\n.\ntw.c\n0\n.\n.\n");
+    pmtest::ClearShown();
+    pmtest::ExpectMessageBox("Connection Failed, or Offline File Missing.", MBID_OK);
+
+    RunConnectWorker();
+
+    EXPECT_EQ(Items(), (std::vector<std::string>{"0    tw.a", "0    tw.b", "0    tw.c"}));
+    ASSERT_EQ(pmtest::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pmtest::ShownMessageBoxes()[0].text,
+              "Select Options->Connect to Server, to try again.");
+    EXPECT_EQ(Status(), "Connection Failed.");
+    EXPECT_EQ(Connected.load(), 0);
+    // The marks are kept as the file has them: offline there is no range.
+    EXPECT_EQ(Marks(1), std::vector<LONG>{7});
+  }
+}
