@@ -1,0 +1,82 @@
+// A private INN news server on 127.0.0.1 for tests that talk to a real
+// server. scripts/inn-server builds and runs it; this class starts that
+// script as a child, reads the ports it reports and stops it again.
+//
+//   InnServer* srv = InnServer::Shared();
+//   if (!srv->available()) GTEST_SKIP() << srv->skipReason();
+//   ... connect to srv->host() : srv->port() ...
+//
+// The instance carries these groups (see scripts/inn-server for the data):
+//   kThreadsGroup  threadsArticles() articles: Hello, Re: Hello, RE: re: Hello,
+//                  Another topic, Re: Another topic, Re:Another topic,
+//                  Dot lines (body lines starting with "."),
+//                  pic.gif (1/2) and (2/2) (a uuencoded dataFile("pic.gif"));
+//                  articles 2, 4 and 6 carry no Lines: header
+//   kEmptyGroup    no articles
+//   kAuthGroup     two articles, only on authPort() after AUTHINFO
+//   kBigGroup      the articles asked for in Options (none by default)
+//   kPostGroup     empty; tests post here so the counts above stay fixed
+#pragma once
+#include <map>
+#include <string>
+#include <sys/types.h>
+
+class InnServer {
+ public:
+  static constexpr const char* kThreadsGroup = "tw.test.threads";
+  static constexpr const char* kEmptyGroup = "tw.test.empty";
+  static constexpr const char* kAuthGroup = "tw.test.auth";
+  static constexpr const char* kBigGroup = "tw.test.big";
+  static constexpr const char* kPostGroup = "tw.test.post";
+  static constexpr const char* kAuthUser = "tester";
+  static constexpr const char* kAuthPassword = "secret";
+  static constexpr const char* kHost = "127.0.0.1";
+
+  struct Options {
+    int bigArticles = 0;     // articles in kBigGroup
+    bool bigGroups = false;  // 50000 extra empty groups in the group list
+  };
+
+  // One instance per test program, started on first use and stopped when the
+  // program exits.
+  static InnServer* Shared();
+
+  // Starts an instance of its own (benchmarks want the big data sets);
+  // the destructor stops it and removes its directory.
+  explicit InnServer(const Options& options);
+  ~InnServer();
+  InnServer(const InnServer&) = delete;
+  InnServer& operator=(const InnServer&) = delete;
+
+  // False when the server cannot run here (INN is not installed, or the
+  // user may not run it) - skipReason() tells why - and also when it failed
+  // to start, in which case the calling test is marked failed as well.
+  bool available();
+  std::string skipReason() const { return skipReason_; }
+
+  std::string host() const { return kHost; }
+  int port() const { return port_; }
+  int authPort() const { return authPort_; }
+  std::string server() const;      // "127.0.0.1:PORT"
+  std::string authServer() const;  // "127.0.0.1:AUTHPORT"
+  int threadsArticles() const { return number("NNTP_THREADS_ARTICLES"); }
+  int bigArticles() const { return number("NNTP_BIG_ARTICLES"); }
+  // A file the script wrote next to the server, e.g. "pic.gif".
+  std::string dataFile(const std::string& name) const;
+  const std::string& dir() const { return dir_; }
+
+ private:
+  bool start(const Options& options);
+  bool readReport(int fd);
+  void stop();
+  int number(const std::string& key) const;
+  std::string logTail() const;
+
+  std::string dir_;
+  std::string skipReason_;
+  std::string failure_;
+  std::map<std::string, std::string> values_;
+  pid_t script_ = -1;
+  int control_ = -1;  // the script's stdin: closing it stops the servers
+  int port_ = 0, authPort_ = 0;
+};
