@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/shutdown.h"
 #include "main_window_fixture.h"
+#include "resources/login_ids.h"
 
 namespace {
 
@@ -121,6 +122,31 @@ TEST_F(ShutdownTest, FontsAndColoursAreStoredForTheNextStart) {
   ULONG found = 0;
   WinQueryPresParam(ArticleView, PP_FONTNAMESIZE, 0, &found, sizeof font, font, 0);
   EXPECT_STREQ(font, kFont);
+}
+
+// The program's own start-up, with a user list and a cancelled login: the
+// close that follows works where the program started.
+TEST_F(ShutdownTest, CloseAfterAFailedLoginWorksInTheStartDirectory) {
+  WinDestroyWindow(frame_);
+  std::ofstream("user.lst") << "alice\r\nsecret\r\nnowhere\r\n";
+  for (const char* name : kWorkingFiles) std::ofstream(name) << "x\r\n";
+  pmtest::ExpectDialog({DLG_LOGIN, {}, DID_LOGIN_CANCEL});
+  pmtest::ExpectMessageBox("Login Failed", MBID_OK);
+  MainWindowCreateOverride = nullptr;
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER;
+  frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, twtest::kTestClass, "TideWell", 0,
+                              NULLHANDLE, 100, &client_);
+  PlaceMainFrame(frame_);
+  ASSERT_TRUE(pmtest::RunUntil([] { return !fs::exists("article.txt"); }));
+  EXPECT_EQ(fs::current_path(), fs::path(twtest::Sandbox().startDir()));
+  for (const char* name : kWorkingFiles) EXPECT_FALSE(fs::exists(name)) << name;
+  EXPECT_FALSE(fs::exists("group.sub"));
+  EXPECT_FALSE(fs::exists("news.rc"));
+  StoredPosition pos{};
+  EXPECT_TRUE(StoredPlace(pos));
+  const auto boxes = pmtest::ShownMessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "Incorrect Password or Username.");
 }
 
 }  // namespace
