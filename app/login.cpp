@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/user_editor.h"
 #include "data/user_table.h"
 #include "platform/os/services.h"
 #include "platform/pm/pm.h"
@@ -75,3 +76,5 @@ void CmdLogIn(HWND hwndMain) {
 }
 
 void CmdLogOut(HWND) { DosSetCurrentDir(".."); }
+
+void OpenUserEditor(HWND hwndMain) { RunUserEditor(hwndMain); }

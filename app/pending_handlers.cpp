@@ -44,4 +44,3 @@ void AbortDecoding(HWND) {}
 void MarkSelectedForOffline(HWND) {}
 void MarkAllForOffline(HWND) {}
 
-void OpenUserEditor(HWND) {}

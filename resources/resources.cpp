@@ -4,6 +4,7 @@
 
 // Resource sets kept beside their dialogs. Append a declaration and an entry.
 const ResourceSet* LoginDialogResources();
+const ResourceSet* UserDialogResources();
 
 namespace {
 
@@ -11,6 +12,7 @@ using ResourceSetSource = const ResourceSet* (*)();
 
 constexpr ResourceSetSource kExtraSets[] = {
     LoginDialogResources,
+    UserDialogResources,
 };
 
 ResourceSet Gather() {
