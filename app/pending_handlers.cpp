@@ -7,7 +7,6 @@ void StartGroupListLoader(HWND) {}
 void StartSubscribeWorker(HWND, const char*) {}
 void StartOfflineWorker(HWND) {}
 
-void OpenSettingsNotebook(HWND) {}
 void LoadKillFile() {}
 
 void OpenSelectedGroup(HWND, const char*) {}
