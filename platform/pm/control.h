@@ -33,15 +33,24 @@ struct ControlClass {
   // Window text in and out (WinSetWindowText / WinQueryWindowText).
   void (*setText)(WindowRec& w, const std::string& text);
   std::string (*getText)(WindowRec& w);
-  // Frees controlState; the widget itself is deleted by the table.
+  // Frees controlState; the widget itself is deleted by the table. When Qt
+  // deleted the widget first (with a parent widget), `w.widget` is nullptr.
   void (*destroy)(WindowRec& w);
 };
+// Besides its own messages, `message` gets WM_PRESPARAMCHANGED (mp1 = the
+// PP_ id) after the layer applied a font or colour to the widget.
+//
+// Mouse button 2: a control that leaves it to its window ignores the press
+// and release events (e->ignore()). Qt hands them on to the parent widget,
+// and the parent window gets WM_BUTTON2DOWN / WM_BUTTON2UP with the position
+// in its own PM coordinates (pop-up menus over lists, toolbar hints).
 
 // Called once per class from the control's own file (static registration).
 void PmRegisterControlClass(const ControlClass* cls);
 const ControlClass* PmFindControlClass(const std::string& name);
 
-// Looks a window up on the main thread; nullptr for a stale handle.
+// Looks a window up on the main thread; nullptr for a stale handle (and on
+// any other thread).
 WindowRec* PmWindow(HWND hwnd);
 // The window whose widget this is, or nullptr.
 WindowRec* PmWindowOfWidget(const QWidget* widget);
