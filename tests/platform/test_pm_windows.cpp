@@ -186,4 +186,15 @@ TEST_F(PmWindows, StaleHandlesAnswerNothingWithoutBlocking) {
   EXPECT_EQ(answer.load(), 0u);
 }
 
+TEST_F(PmWindows, WindowsWhoseWidgetsQtDeletesLeaveTheTable) {
+  const HWND top = TopLevel(100, 100);
+  const HWND child = Child(top, 0, 0, 10, 10, 5);
+  const HWND grandchild = Child(child, 0, 0, 5, 5, 6);
+  delete PmWindow(child)->widget;  // as a Qt container does with its pages
+  EXPECT_TRUE(WinIsWindow(hab_, top));
+  EXPECT_FALSE(WinIsWindow(hab_, child));
+  EXPECT_FALSE(WinIsWindow(hab_, grandchild));
+  EXPECT_EQ(WinWindowFromID(top, 5), 0u);
+}
+
 }  // namespace
