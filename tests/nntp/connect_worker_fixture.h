@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,8 @@ struct NewsScript {
     std::string afterText;   // after the article; empty: the server hangs up
   };
   std::vector<Post> posts;
+  // Run when the server has a GROUP command, before it answers.
+  std::function<void(const std::string& name)> onGroup;
   // Run when the server has the POST command of article `index`.
   std::function<void(int index)> onPost;
 
@@ -84,6 +87,7 @@ struct NewsScript {
       if (cmd.empty()) return;
       if (cmd.rfind("group ", 0) == 0) {
         const std::string name = cmd.substr(6, cmd.size() - 8);
+        if (onGroup) onGroup(name);
         auto it = groups.find(name);
         p.send(it != groups.end() ? it->second : "411 no such group\r\n");
       } else if (cmd.rfind("authinfo user ", 0) == 0) {

@@ -116,6 +116,40 @@ TEST_F(ConnectWorkerTest, AuthenticationDemandedOnGroupEndsTheRunWithTheWholeTab
   EXPECT_EQ(ReadTextFile("group.sub"), groupFile);
 }
 
+// While the run waits for the server, the main thread goes on marking and
+// writing group.sub: the table it writes holds every group, and the marks
+// it adds survive the run.
+TEST_F(ConnectWorkerTest, TheMainThreadLosesNothingWhileTheRunWaitsForTheServer) {
+  std::atomic<bool> waiting{false}, release{false};
+  NewsScript script;
+  script.groups["tw.one"] = "211 3 1 3 tw.one\r\n";
+  script.groups["tw.two"] = "211 3 1 3 tw.two\r\n";
+  script.groups["tw.three"] = "211 10 1 10 tw.three\r\n";
+  script.onGroup = [&](const std::string& name) {
+    if (name != "tw.two") return;
+    waiting = true;
+    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+  UseServer(server.address());
+  const std::string groupFile = "tw.one\n0\n.\ntw.two\n0\n.\ntw.three\n0\n9\n.\n.\n";
+  WriteTextFile("group.sub", groupFile);
+
+  StartConnectWorker(MainWindow);
+  ASSERT_TRUE(pmtest::RunUntil([&] { return waiting.load(); }, kWorkerWaitMs));
+  ASSERT_TRUE(WriteGroupFile());
+  EXPECT_EQ(ReadTextFile("group.sub"), groupFile);
+  const int three = FindSubscribedGroup("tw.three");
+  ASSERT_EQ(three, 2);
+  ASSERT_TRUE(AddReadMark(three, 8));
+  release = true;
+  ASSERT_TRUE(pmtest::RunUntil([] { return ConnectActive.load() == 0; }, kWorkerWaitMs));
+
+  EXPECT_EQ(Marks(three), (std::vector<LONG>{9, 8}));
+  EXPECT_EQ(Items(), (std::vector<std::string>{"3    tw.one", "3    tw.two", "8    tw.three"}));
+  server.commands();
+}
+
 TEST_F(ConnectWorkerTest, RefusedLoginEndsBeforeAnyGroupWithTheListEmptied) {
   for (const char* passReply : {"502 permission denied\r\n", "481 authentication failed\r\n"}) {
     SCOPED_TRACE(passReply);
