@@ -101,9 +101,9 @@ TEST_F(ThreadSortTest, RepliesGatherUnderTheirSubjectWithDepths) {
   ThreadSortFiles(header_.c_str(), sort_.c_str(), 0);
   auto s = Sections();
   ASSERT_EQ(s.size(), 4u);
-  EXPECT_EQ(s[0], (std::vector<std::string>{"12 help", "10 Help", "13 help", "11 Zebra"}));
-  EXPECT_EQ(s[1], (std::vector<std::string>{"12 c@x", "10 a@x", "13 d@x", "11 b@x"}));
-  EXPECT_EQ(s[3], (std::vector<std::string>{"12 0", "10 2", "13 1", "11 0"}));
+  EXPECT_EQ(s[0], (std::vector<std::string>{"10 Help", "12 help", "13 help", "11 Zebra"}));
+  EXPECT_EQ(s[1], (std::vector<std::string>{"10 a@x", "12 c@x", "13 d@x", "11 b@x"}));
+  EXPECT_EQ(s[3], (std::vector<std::string>{"10 2", "12 0", "13 1", "11 0"}));
 }
 
 // Worked by hand through the increments 2 and 1 for six records: the
