@@ -1,0 +1,146 @@
+#include "data/article_table.h"
+
+#include <cstring>
+#include <utility>
+
+#include "data/settings.h"
+
+ArticleRecord ArticleTable[kMaxArticles];
+std::atomic<LONG> articleCount{0};
+
+char currentGroup[kCurrentGroupBytes] = {};
+char currentArticle[kCurrentArticleBytes] = {};
+std::atomic<LONG> currentGroupIndex{-1};
+
+namespace {
+
+std::mutex currentValuesMutex;
+
+void CopyCut(char* out, std::size_t size, const char* text, std::size_t limit) {
+  if (size == 0) return;
+  std::size_t n = text ? std::strlen(text) : 0;
+  if (n > limit) n = limit;
+  if (n > size - 1) n = size - 1;
+  if (n) std::memmove(out, text, n);
+  out[n] = '\0';
+}
+
+void PadTo(std::string& text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+}
+
+}  // namespace
+
+std::mutex& ArticleTableMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+void CutToField(std::string& text, std::size_t chars) {
+  if (text.size() > chars) text.resize(chars);
+}
+
+void ReplaceArticleTable(ArticleRecord* records, std::size_t count) {
+  if (count > kMaxArticles) count = kMaxArticles;
+  ArticleTableGuard guard;
+  for (std::size_t k = 0; k < count; ++k) ArticleTable[k] = std::move(records[k]);
+  // Entries past the new count keep old texts that nothing reads; their
+  // memory goes back, so a small group after a big one costs little.
+  const LONG old = articleCount.load();
+  for (std::size_t k = count; k < static_cast<std::size_t>(old); ++k) ArticleTable[k] = ArticleRecord{};
+  articleCount = static_cast<LONG>(count);
+}
+
+bool FindArticleRecord(const char* number, ArticleRecord& out) {
+  if (!number) return false;
+  ArticleTableGuard guard;
+  const LONG count = articleCount.load();
+  for (LONG k = 0; k < count; ++k) {
+    if (ArticleTable[k].number == number) {
+      out = ArticleTable[k];
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CopyArticleRecord(LONG index, ArticleRecord& out) {
+  ArticleTableGuard guard;
+  if (index < 0 || index >= articleCount.load()) return false;
+  out = ArticleTable[index];
+  return true;
+}
+
+void ArticleTableRange(std::string& first, std::string& last) {
+  ArticleTableGuard guard;
+  const LONG count = articleCount.load();
+  first = count > 0 ? ArticleTable[0].number : std::string();
+  last = count > 0 ? ArticleTable[count - 1].number : std::string();
+}
+
+void SetCurrentGroup(const char* name) {
+  std::lock_guard<std::mutex> lock(currentValuesMutex);
+  CopyCut(currentGroup, sizeof currentGroup, name, kCurrentGroupChars);
+}
+
+void SetCurrentArticle(const char* number) {
+  std::lock_guard<std::mutex> lock(currentValuesMutex);
+  CopyCut(currentArticle, sizeof currentArticle, number, sizeof currentArticle - 1);
+}
+
+void CopyCurrentGroup(char* out, std::size_t size) {
+  std::lock_guard<std::mutex> lock(currentValuesMutex);
+  CopyCut(out, size, currentGroup, sizeof currentGroup - 1);
+}
+
+void CopyCurrentArticle(char* out, std::size_t size) {
+  std::lock_guard<std::mutex> lock(currentValuesMutex);
+  CopyCut(out, size, currentArticle, sizeof currentArticle - 1);
+}
+
+std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMethod) {
+  std::string item;
+  item.reserve(kItemLinesColumn + r.subject.size() + r.author.size() + 16);
+  item += marker;
+  item += r.number;
+  PadTo(item, kItemNumberColumn);
+  item += r.lines;
+  PadTo(item, kItemLinesColumn);
+  if (sortMethod == SortThreaded && r.threadDepth > 0) {
+    for (LONG d = 0; d < r.threadDepth; ++d) item += " -->";
+    item += "Re:";
+  }
+  item += r.subject;
+  item += " (";
+  item += r.author;
+  item += ')';
+  return item;
+}
+
+void FormatArticleLine(char* out, std::size_t size, char marker, const ArticleRecord& record,
+                       int sortMethod) {
+  const std::string item = FormatArticleLine(marker, record, sortMethod);
+  CopyCut(out, size, item.c_str(), item.size());
+}
+
+LONG ArticleNumberFromItem(const char* item) {
+  if (!item || item[0] == '\0') return 0;
+  long long value = 0;
+  for (const char* p = item + 1; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 0x7fffffff) return 0;
+  }
+  return static_cast<LONG>(value);
+}
+
+void ArticleNumberTextFromItem(const char* item, char* out, std::size_t size) {
+  if (size == 0) return;
+  out[0] = '\0';
+  if (!item || item[0] == '\0') return;
+  const char* start = item + 1;
+  std::size_t n = 0;
+  while (start[n] != '\0' && start[n] != ' ') ++n;
+  if (n > size - 1) n = size - 1;
+  std::memcpy(out, start, n);
+  out[n] = '\0';
+}
