@@ -5,7 +5,7 @@
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
 
-#include "inn_server.h"
+#include "support/inn_server.h"
 #include "scripted_server.h"
 
 #include <gtest/gtest.h>

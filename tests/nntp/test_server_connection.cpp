@@ -30,7 +30,7 @@ void Connect(ServerConnection& conn, ScriptedServer& server, RecordedStatus& sta
   ASSERT_TRUE(IsPostingGreeting(conn.line)) << conn.line;
 }
 
-class Beeps : public ::testing::Test {
+class LoginExchange : public ::testing::Test {
  protected:
   void SetUp() override {
     ostest::SetSilentBeeps(true);
@@ -99,7 +99,7 @@ TEST(OpenServerConnection, NoFreeDescriptorIsNoSocket) {
   OpenServerConnection(unblock, server.address().c_str(), status);
 }
 
-TEST_F(Beeps, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
+TEST_F(LoginExchange, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
   const struct {
     const char* reply;
     bool goesOn;
@@ -145,7 +145,7 @@ TEST_F(Beeps, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
   }
 }
 
-TEST_F(Beeps, WithoutAuthenticationTheFirstCommandIsTheWorkersOwn) {
+TEST_F(LoginExchange, WithoutAuthenticationTheFirstCommandIsTheWorkersOwn) {
   ScriptedServer server([](Peer& p, ScriptedServer& s) {
     p.send("200 ready\r\n");
     s.command(p);
@@ -165,7 +165,7 @@ TEST_F(Beeps, WithoutAuthenticationTheFirstCommandIsTheWorkersOwn) {
   EXPECT_TRUE(ostest::Beeps().empty());
 }
 
-TEST_F(Beeps, ALineDroppedDuringTheLoginEndsTheWorkerWithoutARefusal) {
+TEST_F(LoginExchange, ALineDroppedDuringTheLoginEndsTheWorkerWithoutARefusal) {
   ScriptedServer server([](Peer& p, ScriptedServer& s) {
     p.send("200 ready\r\n");
     s.command(p);
@@ -178,7 +178,7 @@ TEST_F(Beeps, ALineDroppedDuringTheLoginEndsTheWorkerWithoutARefusal) {
   EXPECT_TRUE(ostest::Beeps().empty());
 }
 
-TEST_F(Beeps, LineBreaksInSettingsOrGroupNamesNeverReachTheServer) {
+TEST_F(LoginExchange, LineBreaksInSettingsOrGroupNamesNeverReachTheServer) {
   ScriptedServer server([](Peer& p, ScriptedServer& s) {
     p.send("200 ready\r\n");
     p.waitForClientToClose();
