@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/flags.h"
+#include "app/frame_position.h"
 #include "app/login.h"
 #include "app/main_window.h"
 #include "data/settings.h"
@@ -10,9 +11,6 @@
 #include "platform/pm/pm.h"
 
 namespace {
-
-constexpr const char* kProfileApp = "Tidewell";
-constexpr const char* kFontsKey = "Fonts&Colors";
 
 void CloseAfterFailedStart(HWND hwndMain, const char* caption, const char* text) {
   WinMessageBox(HWND_DESKTOP, hwndMain, text, caption, 0, MB_OK | MB_ERROR);
@@ -45,5 +43,5 @@ void RunStartupSequence(HWND hwndMain) {
   ReadViewersFile();
   OnlineMode = 1;
   StartConnectWorker(hwndMain);
-  WinRestoreWindowPos(kProfileApp, kFontsKey, hwndMain);
+  WinRestoreWindowPos(kProfileApp, kFontsColorsKey, hwndMain);
 }
