@@ -6,7 +6,7 @@
 #include "platform/os/textfile.h"
 
 #include "support/inn_server.h"
-#include "scripted_server.h"
+#include "connection_test_helpers.h"
 
 #include <gtest/gtest.h>
 

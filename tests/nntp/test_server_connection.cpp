@@ -5,7 +5,8 @@
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
 
-#include "scripted_server.h"
+#include "connection_test_helpers.h"
+#include "support/scripted_nntp.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,21 @@ using namespace nntp;
 namespace {
 
 using namespace nntptest;
+using Reply = ScriptedNntpServer::Reply;
 
 // Connects to `server` and reads its greeting.
-void Connect(ServerConnection& conn, ScriptedServer& server, RecordedStatus& status) {
-  ASSERT_EQ(OpenServerConnection(conn, server.address().c_str(), status), 0);
+void Connect(ServerConnection& conn, ScriptedNntpServer& server, RecordedStatus& status) {
+  ASSERT_EQ(OpenServerConnection(conn, server.server().c_str(), status), 0);
   ASSERT_TRUE(conn.readLine());
   ASSERT_TRUE(IsPostingGreeting(conn.line)) << conn.line;
+}
+
+// Lines sent exactly as given, line ends and all.
+Reply Raw(std::vector<std::string> lines, Reply::Then then = Reply::Then::Continue) {
+  Reply r(std::move(lines));
+  r.raw = true;
+  r.then = then;
+  return r;
 }
 
 class LoginExchange : public ::testing::Test {
@@ -42,7 +52,8 @@ class LoginExchange : public ::testing::Test {
 
 TEST(OpenServerConnection, ConnectsToADottedAddressAndToAName) {
   for (const char* host : {"127.0.0.1", "localhost"}) {
-    ScriptedServer server([](Peer& p, ScriptedServer&) { p.send("200 scripted ready\r\n"); });
+    ScriptedNntpServer server({"200 scripted ready"});
+    ASSERT_TRUE(server.start());
     RecordedStatus status;
     ServerConnection conn;
     std::string setting = std::string(host) + ":" + std::to_string(server.port());
@@ -78,7 +89,7 @@ TEST(OpenServerConnection, EachFailureLeavesItsOwnTextAndNoConnection) {
 }
 
 TEST(OpenServerConnection, NoFreeDescriptorIsNoSocket) {
-  ScriptedServer server([](Peer& p, ScriptedServer&) {});
+  std::string setting = "127.0.0.1:" + std::to_string(ClosedPort());
   // The lowest free descriptor shows how many are in use; allow no more.
   int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(probe, 0);
@@ -90,13 +101,10 @@ TEST(OpenServerConnection, NoFreeDescriptorIsNoSocket) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
   RecordedStatus status;
   ServerConnection conn;
-  int result = OpenServerConnection(conn, server.address().c_str(), status);
+  int result = OpenServerConnection(conn, setting.c_str(), status);
   ::setrlimit(RLIMIT_NOFILE, &old);
   EXPECT_EQ(result, kNoConnection);
   EXPECT_EQ(status.texts, std::vector<std::string>{kTextNoSocket});
-  // Let the server's accept wait end.
-  ServerConnection unblock;
-  OpenServerConnection(unblock, server.address().c_str(), status);
 }
 
 TEST_F(LoginExchange, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
@@ -104,25 +112,20 @@ TEST_F(LoginExchange, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
     const char* reply;
     bool goesOn;
   } cases[] = {
-      {"281 Authentication accepted\r\n", true},
-      {"381 More authentication required\r\n", true},
-      {"482 Authentication commands issued out of sequence\r\n", true},
-      {"481 Authentication failed\r\n", false},
-      {"500 What?\r\n", false},
-      {"502 Permission denied\r\n", false},
-      {"503 Not supported\r\n", false},
+      {"281 Authentication accepted", true},
+      {"381 More authentication required", true},
+      {"482 Authentication commands issued out of sequence", true},
+      {"481 Authentication failed", false},
+      {"500 What?", false},
+      {"502 Permission denied", false},
+      {"503 Not supported", false},
   };
   for (const auto& c : cases) {
     ostest::ClearBeeps();
-    std::string reply = c.reply;
-    ScriptedServer server([reply](Peer& p, ScriptedServer& s) {
-      p.send("200 ready\r\n");
-      s.command(p);
-      p.send("381 PASS required\r\n");
-      s.command(p);
-      p.send(reply);
-      p.waitForClientToClose();
-    });
+    ScriptedNntpServer server;
+    server.on("authinfo user", {"381 PASS required"});
+    server.on("authinfo pass", {c.reply});
+    ASSERT_TRUE(server.start());
     RecordedStatus status;
     {
       ServerConnection conn;
@@ -130,7 +133,7 @@ TEST_F(LoginExchange, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
       EXPECT_EQ(SendAuthInfo(conn, {1, "tester", "secret"}, status), c.goesOn) << c.reply;
     }
     EXPECT_EQ(server.commands(),
-              (std::vector<std::string>{"authinfo user tester\r\n", "authinfo pass secret\r\n"}));
+              (std::vector<std::string>{"authinfo user tester", "authinfo pass secret"}));
     std::vector<std::string> texts{kTextLoggingIn};
     if (!c.goesOn) texts.push_back(kTextLoginRefused);
     EXPECT_EQ(status.texts, texts) << c.reply;
@@ -146,12 +149,9 @@ TEST_F(LoginExchange, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
 }
 
 TEST_F(LoginExchange, WithoutAuthenticationTheFirstCommandIsTheWorkersOwn) {
-  ScriptedServer server([](Peer& p, ScriptedServer& s) {
-    p.send("200 ready\r\n");
-    s.command(p);
-    p.send("211 3 1 3 tw.test.threads\r\n");
-    p.waitForClientToClose();
-  });
+  ScriptedNntpServer server;
+  server.on("group", {"211 3 1 3 tw.test.threads"});
+  ASSERT_TRUE(server.start());
   RecordedStatus status;
   {
     ServerConnection conn;
@@ -160,16 +160,15 @@ TEST_F(LoginExchange, WithoutAuthenticationTheFirstCommandIsTheWorkersOwn) {
     ASSERT_TRUE(SelectGroup(conn, "tw.test.threads"));
     EXPECT_STREQ(conn.line, "211 3 1 3 tw.test.threads\r\n");
   }
-  EXPECT_EQ(server.commands(), std::vector<std::string>{"group tw.test.threads\r\n"});
+  EXPECT_EQ(server.commands(), std::vector<std::string>{"group tw.test.threads"});
   EXPECT_TRUE(status.texts.empty());
   EXPECT_TRUE(ostest::Beeps().empty());
 }
 
 TEST_F(LoginExchange, ALineDroppedDuringTheLoginEndsTheWorkerWithoutARefusal) {
-  ScriptedServer server([](Peer& p, ScriptedServer& s) {
-    p.send("200 ready\r\n");
-    s.command(p);
-  });
+  ScriptedNntpServer server;
+  server.on("authinfo user", Reply::Drop());
+  ASSERT_TRUE(server.start());
   RecordedStatus status;
   ServerConnection conn;
   Connect(conn, server, status);
@@ -179,10 +178,8 @@ TEST_F(LoginExchange, ALineDroppedDuringTheLoginEndsTheWorkerWithoutARefusal) {
 }
 
 TEST_F(LoginExchange, LineBreaksInSettingsOrGroupNamesNeverReachTheServer) {
-  ScriptedServer server([](Peer& p, ScriptedServer& s) {
-    p.send("200 ready\r\n");
-    p.waitForClientToClose();
-  });
+  ScriptedNntpServer server;
+  ASSERT_TRUE(server.start());
   RecordedStatus status;
   {
     ServerConnection conn;
@@ -192,7 +189,8 @@ TEST_F(LoginExchange, LineBreaksInSettingsOrGroupNamesNeverReachTheServer) {
     EXPECT_FALSE(SelectGroup(conn, "tw.test\r\nlist"));
     EXPECT_STREQ(conn.line, "");
   }
-  EXPECT_TRUE(server.commands().empty());
+  EXPECT_TRUE(server.waitForClosed(kServerWaitMs));
+  EXPECT_EQ(server.received(), "");
   EXPECT_EQ(ostest::Beeps().size(), 2u);
 }
 
@@ -209,49 +207,40 @@ TEST(CopyReplyToFile, CopiesEachLineAsReceivedUpToTheLoneDot) {
       {"line over 999 characters", {"221 subject fields follow\r\n", longLine, "8 short\r\n", ".\r\n"}},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> reply = c.reply;
-    ScriptedServer server([reply](Peer& p, ScriptedServer& s) {
-      p.send("200 ready\r\n");
-      s.command(p);
-      for (const auto& line : reply) p.send(line);
-      p.send("223 after the reply\r\n");
-      p.waitForClientToClose();
-    });
+    std::vector<std::string> sent = c.reply;
+    sent.push_back("223 after the reply\r\n");
+    ScriptedNntpServer server;
+    server.on("xhdr", Raw(sent));
+    ASSERT_TRUE(server.start());
     TempDir dir;
     std::string name = dir.file("header.txt");
     RecordedStatus status;
-    std::string next;
+    ServerConnection conn;
+    Connect(conn, server, status);
+    ASSERT_TRUE(conn.send("xhdr subject 0-\r\n"));
+    ASSERT_TRUE(conn.readLine());
+    ASSERT_TRUE(IsDataFollowing(conn.line));
     {
-      ServerConnection conn;
-      Connect(conn, server, status);
-      ASSERT_TRUE(conn.send("xhdr subject 0-\r\n"));
-      ASSERT_TRUE(conn.readLine());
-      ASSERT_TRUE(IsDataFollowing(conn.line));
       TextFile file(name.c_str(), TextFile::Write);
       ASSERT_TRUE(file.isOpen());
       EXPECT_TRUE(CopyReplyToFile(file, conn)) << c.name;
       ASSERT_TRUE(file.close());
-      // The connection is left at the line after the reply.
-      ASSERT_TRUE(conn.readLine());
-      next = conn.line;
     }
-    EXPECT_EQ(next, "223 after the reply\r\n") << c.name;
+    // The connection is left at the line after the reply.
+    ASSERT_TRUE(conn.readLine());
+    EXPECT_STREQ(conn.line, "223 after the reply\r\n") << c.name;
     // Each line keeps its CR, so the text file stores CR CR LF.
     std::string want;
-    for (const auto& line : reply) want += line.substr(0, line.size() - 1) + "\r\n";
+    for (const auto& line : c.reply) want += line.substr(0, line.size() - 1) + "\r\n";
     EXPECT_EQ(FileBytes(name), want) << c.name;
   }
 }
 
 TEST(CopyReplyToFile, AReplyCutShortKeepsWhatArrivedAndIsNotCommitted) {
-  enum Ending { Dropped, Silent };
-  for (Ending ending : {Dropped, Silent}) {
-    ScriptedServer server([ending](Peer& p, ScriptedServer& s) {
-      p.send("200 ready\r\n");
-      s.command(p);
-      p.send("221 subject fields follow\r\n1 one\r\n2 tw");
-      if (ending == Silent) p.waitForClientToClose();
-    });
+  for (Reply::Then ending : {Reply::Then::Close, Reply::Then::Silence}) {
+    ScriptedNntpServer server;
+    server.on("xhdr", Raw({"221 subject fields follow\r\n1 one\r\n2 tw"}, ending));
+    ASSERT_TRUE(server.start());
     TempDir dir;
     std::string plain = dir.file("head.txt"), rewritten = dir.file("header.txt");
     {
@@ -268,7 +257,8 @@ TEST(CopyReplyToFile, AReplyCutShortKeepsWhatArrivedAndIsNotCommitted) {
       TextFile file(plain.c_str(), TextFile::Write);
       EXPECT_FALSE(CopyReplyToFile(file, conn));
     }
-    EXPECT_EQ(conn.state(), ending == Silent ? SocketStream::TimedOut : SocketStream::Closed);
+    EXPECT_EQ(conn.state(),
+              ending == Reply::Then::Silence ? SocketStream::TimedOut : SocketStream::Closed);
     EXPECT_EQ(FileBytes(plain), "221 subject fields follow\r\r\n1 one\r\r\n2 tw");
     {
       // The same copy through a whole-file rewrite that commits only a
@@ -279,6 +269,5 @@ TEST(CopyReplyToFile, AReplyCutShortKeepsWhatArrivedAndIsNotCommitted) {
       if (CopyReplyToFile(file.file(), conn)) file.commit();
     }
     EXPECT_EQ(FileBytes(rewritten), "earlier group\r\n");
-    conn.close();
   }
 }

@@ -4,7 +4,8 @@
 #include "nntp/worker_scope.h"
 #include "platform/pm/testhook.h"
 
-#include "scripted_server.h"
+#include "connection_test_helpers.h"
+#include "support/scripted_nntp.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,8 @@ TEST(WorkerScope, EveryWayOutClosesFileAndConnectionAndSetsTheFlag) {
       {WayOut::Normal, 0}, {WayOut::Early, 0}, {WayOut::Exception, 0}, {WayOut::Early, 1},
   };
   for (const auto& c : cases) {
-    std::atomic<bool> sawEnd{false};
-    ScriptedServer server([&sawEnd](Peer& p, ScriptedServer& s) {
-      p.send("200 ready\r\n");
-      while (!s.command(p).empty()) {}
-      sawEnd = true;
-    });
+    ScriptedNntpServer server;
+    ASSERT_TRUE(server.start());
     TempDir dir;
     std::string name = dir.file("worker.txt");
     std::atomic<int> flag{c.valueAtEnd ? 0 : 1};
@@ -63,7 +60,7 @@ TEST(WorkerScope, EveryWayOutClosesFileAndConnectionAndSetsTheFlag) {
     WinSetWindowText(statusLine, "");
     std::thread worker([&] {
       try {
-        WorkerBody(c.way, server.address(), name, flag, c.valueAtEnd, statusLine);
+        WorkerBody(c.way, server.server(), name, flag, c.valueAtEnd, statusLine);
       } catch (const std::exception&) {
       }
       finished = true;
@@ -71,8 +68,7 @@ TEST(WorkerScope, EveryWayOutClosesFileAndConnectionAndSetsTheFlag) {
     // The worker's status text is set through the main thread's loop.
     EXPECT_TRUE(pmtest::RunUntil([&] { return finished.load(); }, 20'000));
     worker.join();
-    server.commands();  // the server's script has ended: the client closed
-    EXPECT_TRUE(sawEnd);
+    EXPECT_TRUE(server.waitForClosed(kServerWaitMs));
     EXPECT_EQ(flag.load(), c.valueAtEnd);
     EXPECT_EQ(FileBytes(name), "written\r\n");
     char text[32] = "";
