@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -113,6 +114,7 @@ struct FailedStart {
   ULONG press;
   const char* expected;
 };
+void PrintTo(const FailedStart& c, std::ostream* os) { *os << c.name; }
 
 class FailedStartTest : public StartupTest, public ::testing::WithParamInterface<FailedStart> {};
 
