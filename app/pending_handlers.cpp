@@ -7,7 +7,6 @@ void StartGroupListLoader(HWND) {}
 void StartSubscribeWorker(HWND, const char*) {}
 void StartOfflineWorker(HWND) {}
 
-void LoadKillFile() {}
 
 void OpenSelectedGroup(HWND, const char*) {}
 void OpenSelectedArticle(HWND) {}
@@ -17,7 +16,6 @@ void MarkSelectedUnread(HWND) {}
 void MarkAllUnread(HWND) {}
 void UnsubscribeSelected(HWND) {}
 void RemoveSelectedKillPattern(HWND) {}
-void OpenAddKillPatternDialog(HWND) {}
 void OpenFindMessageDialog(HWND) {}
 void RunFindGroupDialog(HWND, char* lastText, int size) {
   if (size > 0) lastText[0] = '\0';

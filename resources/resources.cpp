@@ -5,6 +5,7 @@
 // Resource sets kept beside their dialogs. Append a declaration and an entry.
 const ResourceSet* LoginDialogResources();
 const ResourceSet* UserDialogResources();
+const ResourceSet* ArticleDialogResources();
 
 namespace {
 
@@ -13,6 +14,7 @@ using ResourceSetSource = const ResourceSet* (*)();
 constexpr ResourceSetSource kExtraSets[] = {
     LoginDialogResources,
     UserDialogResources,
+    ArticleDialogResources,
 };
 
 ResourceSet Gather() {

@@ -1,0 +1,44 @@
+// The kill file tidewell.kil in the user directory and KillListBox, which
+// are kept equal: the list is loaded from the file at start-up, and every
+// change of the list rewrites the file from it.
+//
+// File format: one pattern per line, top of the list first, then a line "."
+// alone. Reading stops at that line or at the end of the file.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+inline constexpr const char* kKillFileName = "tidewell.kil";
+// A kill-file line is read in pieces of at most this many characters; a
+// longer line gives one pattern per piece.
+constexpr int kKillFileLineChars = 999;
+// A pattern is stored with at most this many characters.
+constexpr std::size_t kKillFilePatternChars = 255;
+
+// ---------------------------------------------------------------- the file
+
+// The patterns of `fileName` in file order, without their line ends; none
+// when the file is missing.
+std::vector<std::string> ReadKillFile(const char* fileName);
+// Writes `patterns` (each cut to kKillFilePatternChars) and the final ".".
+// The file is replaced whole; when it cannot be written the old one stays
+// and the result is false.
+bool WriteKillFile(const char* fileName, const std::vector<std::string>& patterns);
+
+// ---------------------------------------------------------------- the list
+// Main thread only.
+
+// Inserts the patterns of `fileName` into `killList`, each at the top, so the
+// list shows them in reverse file order.
+void LoadKillList(HWND killList, const char* fileName);
+// Rewrites `fileName` from the items of `killList`, top first.
+bool SaveKillList(HWND killList, const char* fileName);
+// Whether an item of `killList` equals `pattern` exactly, letter case
+// included.
+bool KillListHolds(HWND killList, const char* pattern);
+
+// KillListBox into tidewell.kil: called after every change of the list.
+bool SaveKillFile();
