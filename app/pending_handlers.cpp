@@ -2,9 +2,6 @@
 // to the file of its own concern when it is built.
 #include "app/command_handlers.h"
 
-void StartGroupListWorker(HWND) {}
-void StartGroupListLoader(HWND) {}
-void StartSubscribeWorker(HWND, const char*) {}
 void StartOfflineWorker(HWND) {}
 
 
@@ -17,9 +14,6 @@ void MarkAllUnread(HWND) {}
 void UnsubscribeSelected(HWND) {}
 void RemoveSelectedKillPattern(HWND) {}
 void OpenFindMessageDialog(HWND) {}
-void RunFindGroupDialog(HWND, char* lastText, int size) {
-  if (size > 0) lastText[0] = '\0';
-}
 
 void QueryCurrentArticle(char* number, int size) {
   if (size > 0) number[0] = '\0';

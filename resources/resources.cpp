@@ -5,6 +5,7 @@
 // Resource sets kept beside their dialogs. Append a declaration and an entry.
 const ResourceSet* LoginDialogResources();
 const ResourceSet* UserDialogResources();
+const ResourceSet* FindGroupDialogResources();
 const ResourceSet* ArticleDialogResources();
 
 namespace {
@@ -14,6 +15,7 @@ using ResourceSetSource = const ResourceSet* (*)();
 constexpr ResourceSetSource kExtraSets[] = {
     LoginDialogResources,
     UserDialogResources,
+    FindGroupDialogResources,
     ArticleDialogResources,
 };
 

@@ -1,0 +1,168 @@
+// The group-list download and its starter.
+//
+// group.lst is written through a temporary that replaces the old file only
+// once the list's closing line has arrived, so a refused LIST, a dropped
+// connection or a silent server never leave a list cut short behind, and the
+// loader never reads one.
+#include "nntp/group_list_worker.h"
+
+#include "app/command_handlers.h"
+#include "app/flags.h"
+#include "app/main_window.h"
+#include "app/messages.h"
+#include "data/settings.h"
+#include "nntp/server_connection.h"
+#include "nntp/worker_scope.h"
+#include "platform/os/textfile.h"
+#include "platform/os/thread.h"
+#include "platform/pm/pm.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+inline constexpr char kTextCannotWriteList[] = "Error, Cannot write group.lst.";
+
+// A download runs; a second one is not started beside it (both would
+// replace group.lst and hand it to the loader).
+std::atomic<int> GroupListActive{0};
+
+// GroupsBusy goes back to 0 on every way out except the one that hands the
+// finished list to the loader, which clears it when the list is shown.
+class GroupsBusyRelease {
+ public:
+  GroupsBusyRelease() = default;
+  ~GroupsBusyRelease() {
+    if (!handedOn_) GroupsBusy = 0;
+  }
+  GroupsBusyRelease(const GroupsBusyRelease&) = delete;
+  GroupsBusyRelease& operator=(const GroupsBusyRelease&) = delete;
+  void handOn() { handedOn_ = true; }
+
+ private:
+  bool handedOn_ = false;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The first word of a reply line, without the blanks before it.
+void FirstWord(const char* line, char (&word)[nntp::kReplyLineBytes]) {
+  while (*line != '\0' && IsBlank(*line)) ++line;
+  std::size_t n = 0;
+  while (line[n] != '\0' && !IsBlank(line[n]) && n + 1 < sizeof word) {
+    word[n] = line[n];
+    ++n;
+  }
+  word[n] = '\0';
+}
+
+// A reply line as StatusLine shows it: without its line end.
+void ShowReply(nntp::StatusSink& status, const char* line) {
+  char text[nntp::kReplyLineBytes];
+  std::snprintf(text, sizeof text, "%s", line);
+  text[std::strcspn(text, "\r\n")] = '\0';
+  status.show(text);
+}
+
+enum class ListOutcome { Complete, CutShort };
+
+// Writes the first word of every line of the reply whose status line is in
+// conn.line, up to and including the closing ".". `lines` counts what was
+// written. The rest of a line longer than the reply buffer arrives as pieces
+// of its own; they carry no group name and are passed over, so one can
+// neither add a name nor, starting with a dot, end the list early.
+ListOutcome CopyGroupNames(nntp::ServerConnection& conn, TextFile& file, nntp::StatusSink& status,
+                           int& lines) {
+  int sinceReport = 0;
+  for (;;) {
+    if (!conn.lineIsContinuation()) {
+      char word[nntp::kReplyLineBytes];
+      FirstWord(conn.line, word);
+      file.printf("%s\n", word);
+      ++lines;
+      if (++sinceReport == kGroupCountReportLines) {
+        sinceReport = 0;
+        char text[32];
+        std::snprintf(text, sizeof text, kFormatGroupCount, lines);
+        status.show(text);
+      }
+      if (word[0] == '.') return ListOutcome::Complete;
+    }
+    if (!conn.readLine()) return ListOutcome::CutShort;
+  }
+}
+
+// The exchange after the login: true when group.lst holds the new list.
+bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status) {
+  GroupListPending = 0;
+  status.show(kTextListConnectionEstablished);
+  if (!conn.send("list\r\n")) {
+    status.show(nntp::kTextConnectionFailed);
+    return false;
+  }
+  TextFileRewrite list(kGroupListFileName);
+  status.show(kTextFirstGroupCount);
+  if (!conn.readLine()) {
+    status.show(nntp::kTextConnectionFailed);
+    return false;
+  }
+  // A refusal carries no list lines: nothing more is awaited.
+  if (conn.line[0] != '2') {
+    ShowReply(status, conn.line);
+    return false;
+  }
+  if (!list) {
+    status.show(kTextCannotWriteList);
+    return false;
+  }
+  int lines = 0;
+  if (CopyGroupNames(conn, list.file(), status, lines) != ListOutcome::Complete) {
+    status.show(kTextListCutShort);
+    return false;
+  }
+  if (!list.commit()) {
+    status.show(kTextCannotWriteList);
+    return false;
+  }
+  SetGroupCount(lines);
+  return true;
+}
+
+}  // namespace
+
+void GroupListWorker(HWND hwndMain) {
+  nntp::WorkerScope scope(StatusLine, GroupListActive, 0);
+  GroupsBusyRelease groupsBusy;
+  nntp::ServerConnection& conn = scope.connection();
+  nntp::StatusSink& status = scope.status();
+  if (nntp::OpenServerConnection(conn, settings.newsServer, status) < 0) {
+    status.show(kTextCannotConnect);
+    return;
+  }
+  if (!conn.readLine()) {
+    status.show(nntp::kTextConnectionFailed);
+    return;
+  }
+  if (!nntp::IsReadyGreeting(conn.line)) {
+    ShowReply(status, conn.line);
+    return;
+  }
+  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
+                                settings.loginPassword};
+  if (!nntp::SendAuthInfo(conn, login, status)) return;
+  if (!DownloadGroupList(conn, status)) return;
+  conn.close();
+  if (WinPostMsg(hwndMain, UM_GROUPLISTREADY, 0, 0)) groupsBusy.handOn();
+}
+
+void StartGroupListWorker(HWND hwndMain) {
+  int idle = 0;
+  // The running download delivers the list the user asked for.
+  if (!GroupListActive.compare_exchange_strong(idle, 1)) return;
+  if (!StartWorker(GroupListWorker, hwndMain)) {
+    GroupListActive = 0;
+    GroupsBusy = 0;
+  }
+}

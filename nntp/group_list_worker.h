@@ -1,0 +1,24 @@
+// The download of the list of every newsgroup the server carries into
+// group.lst, which GroupListLoader then reads into the all-groups list.
+#pragma once
+#include "platform/types.h"
+
+inline constexpr char kGroupListFileName[] = "group.lst";
+
+inline constexpr char kTextCannotConnect[] = "Error, Cannot connect to server.";
+inline constexpr char kTextListConnectionEstablished[] = "Connection Established.";
+// The first progress text has a blank after the colon, the later ones none.
+inline constexpr char kTextFirstGroupCount[] = "Newsgroup: 0";
+inline constexpr char kFormatGroupCount[] = "Newsgroup:%d";
+inline constexpr char kTextListCutShort[] = "Error, Newsgroup list incomplete.";
+
+// StatusLine shows the count of lines received after every this many.
+constexpr int kGroupCountReportLines = 250;
+
+// The thread. Sends LIST and writes the first word of each reply line to
+// group.lst, the reply's status code first and "." last; then posts
+// UM_GROUPLISTREADY to `hwndMain`. group.lst is replaced only by a complete
+// list: a refused LIST or a reply cut short leaves the old file as it was.
+// GroupsBusy, set by whoever started it, is cleared when it fails and left
+// for the loader when the list is ready.
+void GroupListWorker(HWND hwndMain);

@@ -1,0 +1,134 @@
+// The subscribe worker and its starter.
+//
+// Each run works on a copy of the group name made by its starter, not on the
+// shared current group, so subscribing never changes which group the read
+// marks and the header loader act on.
+#include "nntp/subscribe_worker.h"
+
+#include "app/command_handlers.h"
+#include "app/flags.h"
+#include "app/main_window.h"
+#include "data/article_table.h"
+#include "data/settings.h"
+#include "data/subscribed_table.h"
+#include "nntp/server_connection.h"
+#include "nntp/worker_scope.h"
+#include "platform/os/thread.h"
+#include "platform/pm/pm.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A list item read back holds at most 179 characters.
+constexpr int kItemTextBytes = 180;
+
+// The group of the run under way. Written by the starter only while it holds
+// SubscribeIdle at 0, read by that run as it begins.
+char subscribeGroup[kCurrentGroupBytes];
+
+enum class AddResult { Added, AlreadySubscribed, NameTooLong, TableFull };
+
+// One step under the table's lock: the whole-name lookup, the new record and
+// the rewrite of group.sub. An empty table may be one that group.sub has not
+// been read into yet (a subscription while the first connect-and-update run
+// waits for the server); the file is read first, so the subscriptions it
+// holds are kept, not replaced by this one.
+AddResult AddSubscription(const char* name) {
+  SubscribedTableGuard guard;
+  if (subscribedCount == 0) ReadGroupFile();
+  if (FindSubscribedGroup(name) >= 0) return AddResult::AlreadySubscribed;
+  if (std::strlen(name) >= kGroupNameBytes) return AddResult::NameTooLong;
+  if (AppendSubscribedGroup(name, 0) < 0) return AddResult::TableFull;
+  WriteGroupFile();
+  return AddResult::Added;
+}
+
+// The item of `name` in SubscribedListBox by the whole-name rule. The box's
+// own search finds items that contain the name; each hit is checked.
+bool GroupIsListed(const char* name) {
+  LONG previous = -1;
+  SHORT start = LIT_FIRST;
+  for (;;) {
+    const LONG hit = LONGFROMMR(WinSendMsg(SubscribedListBox, LM_SEARCHSTRING,
+                                           MPFROM2SHORT(LSS_SUBSTRING | LSS_CASESENSITIVE, start),
+                                           MPFROMP(name)));
+    // The search wraps round: a hit not past the previous one is a repeat.
+    if (hit < 0 || hit <= previous) return false;
+    char item[kItemTextBytes] = {};
+    WinSendMsg(SubscribedListBox, LM_QUERYITEMTEXT,
+               MPFROM2SHORT(static_cast<SHORT>(hit), kItemTextBytes), MPFROMP(item));
+    char itemName[kGroupNameBytes];
+    GroupNameFromItem(item, itemName, sizeof itemName);
+    if (std::strcmp(itemName, name) == 0) return true;
+    previous = hit;
+    start = static_cast<SHORT>(hit);
+  }
+}
+
+// A run of the connect-and-update worker may be listing the groups afresh
+// meanwhile and list this one itself; it is listed once.
+void ListNewGroup(const char* name, long count) {
+  if (GroupIsListed(name)) return;
+  char item[kItemTextBytes];
+  FormatSubscribedItem(item, sizeof item, count, name, true);
+  WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+}
+
+// Asks the server for the group: true with its estimated article count when
+// it exists (a 211 reply that carries the count).
+bool GroupExists(nntp::ServerConnection& conn, const char* group, long& count) {
+  if (!nntp::SelectGroup(conn, group)) return false;
+  nntp::GroupReply reply;
+  const int numbers = nntp::ParseGroupReply(conn.line, reply);
+  count = reply.count;
+  return reply.code == nntp::kReplyGroupSelected && numbers >= 2;
+}
+
+}  // namespace
+
+void SubscribeWorker(HWND) {
+  nntp::WorkerScope scope(StatusLine, SubscribeIdle, 1);
+  SubscribeIdle = 0;
+  char group[kCurrentGroupBytes];
+  std::memcpy(group, subscribeGroup, sizeof group);
+  nntp::StatusSink& status = scope.status();
+  if (ConnectStarted == 0) {
+    status.show(kTextNoConnectionMade);
+    return;
+  }
+  status.show(kTextSubscribing);
+  nntp::ServerConnection& conn = scope.connection();
+  if (nntp::OpenServerConnection(conn, settings.newsServer, status) < 0) return;
+  conn.readLine();
+  if (nntp::IsPostingGreeting(conn.line)) ConnectStarted = 1;
+  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
+                                settings.loginPassword};
+  if (!nntp::SendAuthInfo(conn, login, status)) return;
+  long count = 0;
+  if (!GroupExists(conn, group, count)) {
+    status.show(kTextNotSubscribed);
+    return;
+  }
+  conn.close();
+  switch (AddSubscription(group)) {
+    case AddResult::AlreadySubscribed: status.show(kTextAlreadySubscribed); return;
+    case AddResult::NameTooLong: status.show(kTextGroupNameTooLong); return;
+    case AddResult::TableFull: status.show(kTextTooManyGroups); return;
+    case AddResult::Added: break;
+  }
+  ListNewGroup(group, count);
+  status.show(kTextSubscribed);
+}
+
+void StartSubscribeWorker(HWND window, const char* groupName) {
+  if (!groupName || groupName[0] == '\0') return;
+  int idle = 1;
+  if (!SubscribeIdle.compare_exchange_strong(idle, 0)) {
+    WinSetWindowText(StatusLine, kTextStillSubscribing);
+    return;
+  }
+  std::snprintf(subscribeGroup, kCurrentGroupChars + 1, "%s", groupName);
+  if (!StartWorker(SubscribeWorker, window)) SubscribeIdle = 1;
+}

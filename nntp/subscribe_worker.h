@@ -1,0 +1,19 @@
+// Subscribing to a group of the all-groups list: the server is asked whether
+// the group exists, and if it does the group joins SubscribedTable, group.sub
+// and SubscribedListBox.
+#pragma once
+#include "platform/types.h"
+
+inline constexpr char kTextNoConnectionMade[] = "No Connection Made.";
+inline constexpr char kTextSubscribing[] = "Subscribing..";
+inline constexpr char kTextAlreadySubscribed[] = "Already Subscribed";
+inline constexpr char kTextSubscribed[] = "Subscribed.";
+inline constexpr char kTextNotSubscribed[] = "Error, Not Subscribed.";
+inline constexpr char kTextStillSubscribing[] = "Still Subscribing..";
+inline constexpr char kTextGroupNameTooLong[] = "Error, Not Subscribed. The group name is too long.";
+inline constexpr char kTextTooManyGroups[] = "Error, Not Subscribed. Too many groups subscribed.";
+
+// The thread, started through StartSubscribeWorker only: the group it works
+// on is the one given to the starter. `window` is the main window or the
+// Find Group dialog that asked.
+void SubscribeWorker(HWND window);
