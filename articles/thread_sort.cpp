@@ -2,7 +2,6 @@
 #include "articles/thread_sort.h"
 
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "data/article_limits.h"
@@ -24,25 +23,10 @@ void Status(HWND statusLine, const char* text) {
   if (statusLine) WinSetWindowText(statusLine, text);
 }
 
-bool IsSectionEnd(const char* line) { return line[0] == '.'; }
-
-std::string StripLineEnd(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  return text;
-}
-
-std::string NumberOf(const char* line) {
-  const char* blank = std::strchr(line, ' ');
-  std::string number = blank ? std::string(line, blank) : std::string(line);
-  return blank ? number : StripLineEnd(number);
-}
-
 // Reads the subject section (its status line already skipped).
-void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records) {
-  char line[kHeaderLineBytes];
-  while (in.gets(line, sizeof line) && !IsSectionEnd(line)) {
-    if (records.size() >= kMaxArticles) continue;  // the table is full; the rest is skipped
+void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairing& pairing) {
+  ReadSectionLines(in, [&](const char* line) {
+    if (records.size() >= kMaxArticles) return;  // the table is full; the rest is skipped
     std::string text(line);
     if (text.size() > kSortSubjectLineChars) text.resize(kSortSubjectLineChars);
     ThreadRecord record;
@@ -53,31 +37,20 @@ void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records) {
       record.number = text.substr(0, blank);
       record.baseSubject = StripReplyPrefixes(StripLineEnd(text.substr(blank + 1)), &record.threadDepth);
     }
+    pairing.add(record.number);
     records.push_back(std::move(record));
-  }
+  });
 }
 
 // Reads the from or lines section into `field` of the record with the same
-// article number. Servers leave out articles that lack a header (INN's
-// "xhdr lines" lists only articles with a Lines: line), so a section may be
-// shorter than the subject section; pairing by number keeps every later
-// article's field its own. Where the sections agree this is the k-th line.
-void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records,
-                      const std::unordered_map<std::string, std::size_t>& byNumber,
+// article number; a line of an article the subject section lacks is dropped.
+void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairing& pairing,
                       std::string ThreadRecord::*field) {
-  char line[kHeaderLineBytes];
-  std::size_t k = 0;
-  while (in.gets(line, sizeof line) && !IsSectionEnd(line)) {
-    const std::string number = NumberOf(line);
-    std::size_t index = k;
-    if (index >= records.size() || records[index].number != number) {
-      auto it = byNumber.find(number);
-      if (it == byNumber.end()) continue;
-      index = it->second;
-    }
-    records[index].*field = line;
-    k = index + 1;
-  }
+  pairing.restart();
+  ReadSectionLines(in, [&](const char* line) {
+    const long k = pairing.find(SectionLineNumber(line));
+    if (k >= 0) records[static_cast<std::size_t>(k)].*field = line;
+  });
 }
 
 void ShellSort(std::vector<ThreadRecord>& r) {
@@ -151,15 +124,14 @@ void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLi
   if (!in) return;
   Status(statusLine, "Sorting Messages.");
   std::vector<ThreadRecord> records;
+  ArticlePairing pairing;
   char line[kHeaderLineBytes];
-  in.gets(line, sizeof line);  // the subject section's status line
-  ReadSubjects(in, records);
-  std::unordered_map<std::string, std::size_t> byNumber;
-  for (std::size_t i = 0; i < records.size(); ++i) byNumber.emplace(records[i].number, i);
-  in.gets(line, sizeof line);
-  ReadFieldSection(in, records, byNumber, &ThreadRecord::fromLine);
-  in.gets(line, sizeof line);
-  ReadFieldSection(in, records, byNumber, &ThreadRecord::linesLine);
+  ReadHeaderLine(in, line, sizeof line);  // the subject section's status line
+  ReadSubjects(in, records, pairing);
+  ReadHeaderLine(in, line, sizeof line);
+  ReadFieldSection(in, records, pairing, &ThreadRecord::fromLine);
+  ReadHeaderLine(in, line, sizeof line);
+  ReadFieldSection(in, records, pairing, &ThreadRecord::linesLine);
   in.close();
   if (records.size() > 2) {
     ShellSort(records);

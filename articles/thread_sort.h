@@ -1,6 +1,7 @@
 // Threaded order: groups the articles of header.txt by their subject without
 // reply prefixes and writes sort.txt, the same sections plus the depths.
 #pragma once
+#include "articles/header_sections.h"
 #include "platform/types.h"
 #include <string>
 
@@ -8,8 +9,6 @@ constexpr const char* kHeaderFileName = "header.txt";
 constexpr const char* kSortFileName = "sort.txt";
 // A subject-section line is cut to this many characters before it is split.
 constexpr std::size_t kSortSubjectLineChars = 256;
-// Lines of the header file are read up to this many characters.
-constexpr int kHeaderLineBytes = 1000;
 
 // Reads header.txt and writes sort.txt in the current directory; with two
 // articles or fewer no sort file is written. Progress goes to `statusLine`

@@ -1,0 +1,120 @@
+#include "articles/header_sections.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool EndsLine(const char* buf) {
+  const std::size_t n = std::strlen(buf);
+  return n > 0 && buf[n - 1] == '\n';
+}
+
+// Subject section: the number before the first blank, the subject from that
+// blank on.
+void AddSubjectLine(const char* line, std::vector<ArticleRecord>& records, ArticlePairing& pairing) {
+  if (records.size() >= kMaxArticles) return;  // the table is full; the rest is skipped
+  ArticleRecord r;
+  const char* blank = std::strchr(line, ' ');
+  if (blank) {
+    r.number.assign(line, blank);
+    r.subject = StripLineEnd(blank);
+  } else {
+    r.number = StripLineEnd(line);
+  }
+  CutToField(r.number);
+  CutToField(r.subject);
+  pairing.add(r.number);
+  records.push_back(std::move(r));
+}
+
+enum class Section { Subject, From, Lines, Depth };
+
+void ReadSection(TextFile& in, Section which, std::vector<ArticleRecord>& records,
+                 ArticlePairing& pairing) {
+  pairing.restart();
+  ReadSectionLines(in, [&](const char* line) {
+    if (which == Section::Subject) {
+      AddSubjectLine(line, records, pairing);
+      return;
+    }
+    const long k = pairing.find(SectionLineNumber(line));
+    if (k < 0) return;
+    ArticleRecord& r = records[static_cast<std::size_t>(k)];
+    switch (which) {
+      case Section::From: r.author = SectionLineValue(line); CutToField(r.author); break;
+      case Section::Lines: r.lines = SectionLineValue(line); CutToField(r.lines); break;
+      case Section::Depth: r.threadDepth = std::atoi(SectionLineValue(line).c_str()); break;
+      case Section::Subject: break;
+    }
+  });
+}
+
+}  // namespace
+
+bool ReadHeaderLine(TextFile& in, char* buf, int size) {
+  if (!in.gets(buf, size)) return false;
+  if (EndsLine(buf) || in.eof()) return true;
+  // Keep the start of a long line, ended as a whole line is; drop the rest.
+  char rest[kHeaderLineBytes];
+  while (in.gets(rest, sizeof rest) && !EndsLine(rest)) {
+  }
+  const std::size_t n = std::strlen(buf);
+  const std::size_t keep = n + 3 <= static_cast<std::size_t>(size) ? n : static_cast<std::size_t>(size) - 3;
+  std::memcpy(buf + keep, "\r\n", 3);
+  return true;
+}
+
+std::string StripLineEnd(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+std::string SectionLineNumber(const char* line) {
+  const char* blank = std::strchr(line, ' ');
+  return blank ? std::string(line, blank) : StripLineEnd(line);
+}
+
+std::string SectionLineValue(const char* line) {
+  const char* blank = std::strchr(line, ' ');
+  return blank ? StripLineEnd(blank + 1) : std::string();
+}
+
+void ArticlePairing::add(const std::string& number) {
+  index_.emplace(number, numbers_.size());
+  numbers_.push_back(number);
+}
+
+long ArticlePairing::find(const std::string& number) {
+  std::size_t k = next_;
+  if (k >= numbers_.size() || numbers_[k] != number) {
+    auto it = index_.find(number);
+    if (it == index_.end()) return -1;
+    k = it->second;
+  }
+  next_ = k + 1;
+  return static_cast<long>(k);
+}
+
+bool ReadHeaderFile(PCSZ fileName, bool readDepths, std::vector<ArticleRecord>& records) {
+  records.clear();
+  TextFile in(fileName, TextFile::Read);
+  if (!in) return false;
+  ArticlePairing pairing;
+  const Section order[] = {Section::Subject, Section::From, Section::Lines, Section::Depth};
+  const int sections = readDepths ? 4 : 3;
+  char line[kHeaderLineBytes];
+  for (int s = 0; s < sections; ++s) {
+    if (!ReadHeaderLine(in, line, sizeof line)) break;
+    if (IsSectionStatus(line)) ReadSection(in, order[s], records, pairing);
+  }
+  return true;
+}
+
+LONG LoadArticleTable(PCSZ fileName, bool readDepths) {
+  std::vector<ArticleRecord> records;
+  ReadHeaderFile(fileName, readDepths, records);
+  ReplaceArticleTable(records.data(), records.size());
+  return static_cast<LONG>(records.size());
+}
