@@ -1,0 +1,303 @@
+// The header-loading worker and its starter.
+//
+// The list is filled in one batch: the items are built, the read ones left
+// out and the kill patterns applied on the worker's side, and the survivors
+// go to ArticleListBox in one LM_INSERTMULTITEMS. The list then holds what
+// inserting each item and deleting each pattern's matches one by one would
+// leave, without a round trip to the window per article.
+#include "articles/header_worker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/flags.h"
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "app/messages.h"
+#include "articles/header_sections.h"
+#include "articles/kill_filter.h"
+#include "articles/thread_sort.h"
+#include "data/article_table.h"
+#include "data/settings.h"
+#include "data/subscribed_table.h"
+#include "nntp/server_connection.h"
+#include "nntp/worker_scope.h"
+#include "offline/offline_header.h"
+#include "platform/os/services.h"
+#include "platform/os/textfile.h"
+#include "platform/os/thread.h"
+#include "platform/pm/pm.h"
+
+namespace {
+
+constexpr LONG kProgressSubjects = 33;
+constexpr LONG kProgressAuthors = 66;
+constexpr LONG kProgressComplete = 100;
+constexpr LONG kProgressClear = -1;
+// "Article List " and two article numbers of at most 999 characters each.
+constexpr std::size_t kArticleTitleBytes = 2 * kArticleFieldChars + 16;
+
+void PostProgress(HWND hwndMain, LONG percent) {
+  WinPostMsg(hwndMain, UM_PROGRESS, MPFROMLONG(percent), 0);
+}
+
+// ViewBusy from the moment the placeholder stands in until the worker ends.
+class ViewBusyHold {
+ public:
+  ViewBusyHold() = default;
+  ~ViewBusyHold() {
+    if (held_) ViewBusy = 0;
+  }
+  ViewBusyHold(const ViewBusyHold&) = delete;
+  ViewBusyHold& operator=(const ViewBusyHold&) = delete;
+  void set() {
+    held_ = true;
+    ViewBusy = 1;
+  }
+
+ private:
+  bool held_ = false;
+};
+
+// What the load needs of the group's subscription, copied out under the
+// table's lock.
+struct GroupState {
+  int index = -1;
+  long startArticle = 0;
+  std::vector<LONG> marks;  // sorted, without the empty (0) slots
+};
+
+GroupState CopyGroupState(const char* group) {
+  GroupState state;
+  SubscribedTableGuard guard;
+  state.index = FindSubscribedGroup(group);
+  if (state.index < 0) return state;
+  const SubscribedGroup& g = SubscribedTable[state.index];
+  state.startArticle = g.startArticle;
+  const LONG count = std::min<LONG>(g.readMarkCount, kMaxReadMarks);
+  for (LONG i = 0; i < count; ++i)
+    if (g.readMarks[i] != 0) state.marks.push_back(g.readMarks[i]);
+  std::sort(state.marks.begin(), state.marks.end());
+  return state;
+}
+
+bool IsMarkedRead(const GroupState& state, const std::string& number) {
+  const LONG n = static_cast<LONG>(std::atol(number.c_str()));
+  return std::binary_search(state.marks.begin(), state.marks.end(), n);
+}
+
+// Streams the multi-line reply whose status line is in conn.line to `put`,
+// as CopyReplyToFile does (every line as received, up to and including the
+// lone "." line, or until the connection ends), and counts its data lines.
+template <class Put>
+long CopyReplyCounting(nntp::ServerConnection& conn, Put put) {
+  put(conn.line);
+  long dataLines = 0;
+  while (conn.readLine()) {
+    put(conn.line);
+    // Only a whole line can end the reply or count as one.
+    if (conn.lineIsContinuation()) continue;
+    if (nntp::IsTerminatorLine(conn.line)) break;
+    ++dataLines;
+  }
+  return dataLines;
+}
+
+// Sends one XHDR command and reads its status line; true when data follows.
+bool AskHeader(nntp::ServerConnection& conn, const char* header, long start) {
+  return conn.send("xhdr %s %ld-\r\n", header, start) && conn.readLine() &&
+         nntp::IsDataFollowing(conn.line);
+}
+
+// Step by step as the server is asked: subject, from, lines (and, when the
+// lines reply lists fewer articles than the subject reply, the server's
+// computed ":lines" in its place). A reply without data leaves its section
+// out.
+void DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndMain, long start) {
+  auto toFile = [&](const char* line) { header.puts(line); };
+  long subjects = 0;
+  if (AskHeader(conn, "subject", start)) subjects = CopyReplyCounting(conn, toFile);
+  PostProgress(hwndMain, kProgressSubjects);
+  if (AskHeader(conn, "from", start)) nntp::CopyReplyToFile(header, conn);
+  PostProgress(hwndMain, kProgressAuthors);
+  std::string lines;
+  long lineCount = 0;
+  const bool haveLines = AskHeader(conn, "lines", start);
+  if (haveLines) lineCount = CopyReplyCounting(conn, [&](const char* line) { lines += line; });
+  if (lineCount < subjects && AskHeader(conn, ":lines", start)) {
+    nntp::CopyReplyToFile(header, conn);
+  } else if (haveLines) {
+    header.puts(lines.c_str());
+  }
+}
+
+// Steps 3 to 6 online. False when the worker ends here (the reason is on
+// StatusLine); *raised tells whether the range was cut to the newest.
+bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const char* group, bool* raised) {
+  nntp::ServerConnection& conn = scope.connection();
+  nntp::StatusSink& status = scope.status();
+  if (nntp::OpenServerConnection(conn, settings.newsServer, status) < 0) return false;
+  conn.readLine();
+  Connected = nntp::IsPostingGreeting(conn.line) ? 1 : 0;
+  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName, settings.loginPassword};
+  if (!nntp::SendAuthInfo(conn, login, status)) return false;
+  if (!nntp::SelectGroup(conn, group) || !nntp::IsGroupSelected(conn.line)) {
+    status.show(nntp::kTextNoSuchGroup);
+    return false;
+  }
+  nntp::GroupReply reply;
+  const bool haveRange = nntp::ParseGroupReply(conn.line, reply) == 4;
+  const GroupState state = CopyGroupState(group);
+  long start = state.startArticle < 0 ? 0 : state.startArticle;
+  if (haveRange) start = HeaderRangeStart(start, reply.high, kMaxArticles, raised);
+  {
+    TextFileRewrite header(kHeaderFileName);
+    // Never leave the last group's file to be read as this one's.
+    if (!header) DosDelete(kHeaderFileName);
+    status.show(kTextLoadingHeaders);
+    DownloadSections(conn, header.file(), hwndMain, start);
+    conn.close();
+    PostProgress(hwndMain, kProgressComplete);
+    if (header && !header.commit()) DosDelete(kHeaderFileName);
+  }
+  PostProgress(hwndMain, kProgressClear);
+  return true;
+}
+
+// Steps 9 and 13: the placeholder stands in for the article list while it
+// fills, in the zoom layout only when the list is the pane shown.
+void ShowPlaceholder() {
+  if (ZoomMode == 0) {
+    PlaceWindow(PlaceholderListBox, ArticlePanelPlace());
+    HideWindow(ArticleListBox);
+  } else if (ZoomPane == kZoomPaneArticleList) {
+    PlaceWindow(PlaceholderListBox, ZoomAreaPlace());
+    HideWindow(ArticleListBox);
+  }
+}
+
+void ShowArticleList() {
+  if (ZoomMode == 0) PlaceWindow(ArticleListBox, ArticlePanelPlace());
+  else CmdZoomTabArticleList(MainWindow);
+  HideWindow(PlaceholderListBox);
+}
+
+void SetArticleTitle() {
+  std::string first, last;
+  ArticleTableRange(first, last);
+  char title[kArticleTitleBytes];
+  std::snprintf(title, sizeof title, "Article List %s-%s", first.c_str(), last.c_str());
+  WinSetWindowText(ArticlePanelTitle, title);
+}
+
+// Items of the unread entries, in table order; one progress post per entry.
+std::vector<std::string> BuildItems(HWND hwndMain, const GroupState& state, int sortMethod) {
+  std::vector<std::string> items;
+  LONG count;
+  {
+    ArticleTableGuard guard;
+    count = articleCount.load();
+    items.reserve(static_cast<std::size_t>(count));
+    for (LONG k = 0; k < count; ++k) {
+      if (IsMarkedRead(state, ArticleTable[k].number)) continue;
+      items.push_back(FormatArticleLine(kMarkerUnread, ArticleTable[k], sortMethod));
+    }
+  }
+  for (LONG k = 0; k < count; ++k)
+    PostProgress(hwndMain, static_cast<LONG>((static_cast<long long>(k) + 1) * 100 / count));
+  return items;
+}
+
+// Items already in the list (the opener normally empties it) meet the kill
+// patterns as the new ones do.
+void KillExistingItems(const std::vector<std::string>& patterns) {
+  const LONG count = LONGFROMMR(WinSendMsg(ArticleListBox, LM_QUERYITEMCOUNT, 0, 0));
+  if (count <= 0 || patterns.empty()) return;
+  std::vector<std::string> items;
+  for (LONG k = 0; k < count; ++k) {
+    char text[kHeaderLineBytes * 4] = {};
+    WinSendMsg(ArticleListBox, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(k), sizeof text),
+               MPFROMP(text));
+    items.emplace_back(text);
+  }
+  const std::vector<bool> kept = ItemsKept(items, patterns);
+  for (LONG k = count - 1; k >= 0; --k)
+    if (!kept[static_cast<std::size_t>(k)]) WinSendMsg(ArticleListBox, LM_DELETEITEM, MPFROMLONG(k), 0);
+}
+
+SHORT InsertPlace(int sortMethod) {
+  switch (sortMethod) {
+    case SortAscending: return LIT_SORTASCENDING;
+    case SortDescending: return LIT_SORTDESCENDING;
+    default: return LIT_END;
+  }
+}
+
+// Steps 11 and 12.
+void FillArticleList(HWND hwndMain, const GroupState& state, int sortMethod) {
+  const std::vector<std::string> items = BuildItems(hwndMain, state, sortMethod);
+  const std::vector<std::string> patterns = QueryKillPatterns(KillListBox);
+  KillExistingItems(patterns);
+  const std::vector<bool> kept = ItemsKept(items, patterns);
+  std::vector<const char*> texts;
+  texts.reserve(items.size());
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (kept[k]) texts.push_back(items[k].c_str());
+  if (texts.empty()) return;
+  LBOXINFO info{InsertPlace(sortMethod), static_cast<ULONG>(texts.size()), 0, 0};
+  WinSendMsg(ArticleListBox, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(texts.data()));
+}
+
+}  // namespace
+
+long HeaderRangeStart(long startArticle, long high, long capacity, bool* raised) {
+  const long newest = high - capacity + 1;
+  const bool raise = newest > startArticle;
+  if (raised) *raised = raise;
+  return raise ? newest : startArticle;
+}
+
+void HeaderWorker(HWND hwndMain) {
+  nntp::WorkerScope scope(StatusLine, HeaderBusy, 0);
+  HeaderBusy = 1;
+  ViewBusyHold viewBusy;
+  DosDelete(kSortFileName);
+  char group[kCurrentGroupBytes];
+  CopyCurrentGroup(group, sizeof group);
+  const int sortMethod = settings.sortMethod;
+  bool raised = false;
+  if (Connected == 0) buildOfflineHeaderFile(group);
+  else if (!FetchHeaders(scope, hwndMain, group, &raised)) return;
+
+  const bool threaded = sortMethod == SortThreaded;
+  if (threaded) ThreadSort(StatusLine);
+  const bool fromSort = threaded && OsFileExists(kSortFileName);
+  LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
+
+  ShowPlaceholder();
+  viewBusy.set();
+  const GroupState state = CopyGroupState(group);
+  currentGroupIndex = state.index;
+  SetArticleTitle();
+  FillArticleList(hwndMain, state, sortMethod);
+
+  ShowArticleList();
+  PostProgress(hwndMain, kProgressClear);
+  scope.status().show(raised ? kTextNewestOnly : kTextHeadersDone);
+}
+
+bool StartHeaderWorker(HWND hwndMain) {
+  int idle = 0;
+  if (!HeaderBusy.compare_exchange_strong(idle, 1)) {
+    WinSetWindowText(StatusLine, kTextBusyLoadingOtherGroup);
+    return false;
+  }
+  if (!StartWorker(HeaderWorker, hwndMain)) {
+    HeaderBusy = 0;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,27 @@
+// Opening a group: the Subject, From and Lines headers of its articles from
+// the group's startArticle on, kept in header.txt, read into ArticleTable and
+// shown in ArticleListBox (unread articles only, in the chosen order, kill
+// patterns applied).
+#pragma once
+#include "platform/types.h"
+
+inline constexpr char kTextLoadingHeaders[] = "Loading Headers..";
+inline constexpr char kTextBusyLoadingOtherGroup[] = "Busy, Loading Other Group.";
+inline constexpr char kTextHeadersDone[] = "Done.";
+// Shown instead of "Done." when the group held more articles from its
+// startArticle on than the table takes, and only the newest were loaded.
+inline constexpr char kTextNewestOnly[] = "Done. Only the newest 25000 articles were loaded.";
+
+// The thread. Reads currentGroup when it starts (later selections do not
+// change what it loads); `hwndMain` receives the UM_PROGRESS posts.
+void HeaderWorker(HWND hwndMain);
+
+// Starts HeaderWorker, taking HeaderBusy on the main thread so that a second
+// open cannot slip in before the thread runs. While a load runs it only shows
+// "Busy, Loading Other Group." and returns false.
+bool StartHeaderWorker(HWND hwndMain);
+
+// The first article number to ask for: the group's startArticle, raised so
+// that at most `capacity` numbers up to the server's highest are asked for
+// (the newest articles are the ones kept). *raised tells whether it was.
+long HeaderRangeStart(long startArticle, long high, long capacity, bool* raised);
