@@ -25,7 +25,7 @@ void InitAddKillDialog(HWND dlg) {
   CopyCurrentArticle(number, sizeof number);
   ArticleRecord record;
   if (number[0] != '\0' && FindArticleRecord(number, record) && record.author[0] != '.') {
-    record.author.resize(std::min<std::size_t>(record.author.size(), kKillFilePatternChars));
+    record.author.resize(std::min<std::size_t>(record.author.size(), kKillPatternChars));
     WinSetDlgItemText(dlg, DID_KILL_PATTERN, record.author.c_str());
   }
   WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, DID_KILL_PATTERN));
@@ -34,7 +34,7 @@ void InitAddKillDialog(HWND dlg) {
 // The pattern goes to the top unless the list holds it already; the file is
 // rewritten either way.
 void OnAddKillPattern(HWND dlg) {
-  char pattern[kKillFilePatternChars + 1] = {};
+  char pattern[kKillPatternChars + 1] = {};
   WinQueryDlgItemText(dlg, DID_KILL_PATTERN, sizeof pattern, pattern);
   if (pattern[0] == '\0' || std::strcmp(pattern, ".") == 0) {
     WinMessageBox(HWND_DESKTOP, dlg, kRefusedText, kRefusedCaption, 0, MB_OK | MB_ERROR);

@@ -18,13 +18,6 @@ bool StripLineEnd(char* piece) {
   return ended;
 }
 
-// An item read back as at most kKillFilePatternChars characters.
-std::string KillItemText(HWND list, LONG index) {
-  char text[kKillFilePatternChars + 1] = {};
-  WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(index), sizeof text), MPFROMP(text));
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::string> ReadKillFile(const char* fileName) {
@@ -54,7 +47,7 @@ bool WriteKillFile(const char* fileName, const std::vector<std::string>& pattern
   if (!out) return false;
   bool ok = true;
   for (const std::string& p : patterns) {
-    ok = ok && out.puts(p.substr(0, kKillFilePatternChars).c_str()) && out.puts("\n");
+    ok = ok && out.puts(p.substr(0, kKillPatternChars).c_str()) && out.puts("\n");
   }
   ok = ok && out.puts(".\n");
   return ok && out.commit();
@@ -66,10 +59,7 @@ void LoadKillList(HWND killList, const char* fileName) {
 }
 
 bool SaveKillList(HWND killList, const char* fileName) {
-  std::vector<std::string> patterns;
-  const LONG count = LONGFROMMR(WinSendMsg(killList, LM_QUERYITEMCOUNT, 0, 0));
-  for (LONG k = 0; k < count; ++k) patterns.push_back(KillItemText(killList, k));
-  return WriteKillFile(fileName, patterns);
+  return WriteKillFile(fileName, QueryKillPatterns(killList));
 }
 
 bool KillListHolds(HWND killList, const char* pattern) {

@@ -9,21 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "articles/kill_filter.h"
 #include "platform/types.h"
 
 inline constexpr const char* kKillFileName = "tidewell.kil";
 // A kill-file line is read in pieces of at most this many characters; a
 // longer line gives one pattern per piece.
 constexpr int kKillFileLineChars = 999;
-// A pattern is stored with at most this many characters.
-constexpr std::size_t kKillFilePatternChars = 255;
 
 // ---------------------------------------------------------------- the file
 
 // The patterns of `fileName` in file order, without their line ends; none
 // when the file is missing.
 std::vector<std::string> ReadKillFile(const char* fileName);
-// Writes `patterns` (each cut to kKillFilePatternChars) and the final ".".
+// Writes `patterns` (each cut to kKillPatternChars) and the final ".".
 // The file is replaced whole; when it cannot be written the old one stays
 // and the result is false.
 bool WriteKillFile(const char* fileName, const std::vector<std::string>& patterns);
@@ -34,7 +33,8 @@ bool WriteKillFile(const char* fileName, const std::vector<std::string>& pattern
 // Inserts the patterns of `fileName` into `killList`, each at the top, so the
 // list shows them in reverse file order.
 void LoadKillList(HWND killList, const char* fileName);
-// Rewrites `fileName` from the items of `killList`, top first.
+// Rewrites `fileName` from the items of `killList`, top first, each read
+// back as at most kKillPatternChars characters.
 bool SaveKillList(HWND killList, const char* fileName);
 // Whether an item of `killList` equals `pattern` exactly, letter case
 // included.
