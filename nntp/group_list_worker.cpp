@@ -23,12 +23,6 @@
 
 namespace {
 
-inline constexpr char kTextCannotWriteList[] = "Error, Cannot write group.lst.";
-
-// A download runs; a second one is not started beside it (both would
-// replace group.lst and hand it to the loader).
-std::atomic<int> GroupListActive{0};
-
 // GroupsBusy goes back to 0 on every way out except the one that hands the
 // finished list to the loader, which clears it when the list is shown.
 class GroupsBusyRelease {
@@ -94,15 +88,17 @@ ListOutcome CopyGroupNames(nntp::ServerConnection& conn, TextFile& file, nntp::S
   }
 }
 
-// The exchange after the login: true when group.lst holds the new list.
-bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status) {
+}  // namespace
+
+bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status,
+                       const char* fileName) {
   GroupListPending = 0;
   status.show(kTextListConnectionEstablished);
   if (!conn.send("list\r\n")) {
     status.show(nntp::kTextConnectionFailed);
     return false;
   }
-  TextFileRewrite list(kGroupListFileName);
+  TextFileRewrite list(fileName);
   status.show(kTextFirstGroupCount);
   if (!conn.readLine()) {
     status.show(nntp::kTextConnectionFailed);
@@ -129,8 +125,6 @@ bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status) {
   SetGroupCount(lines);
   return true;
 }
-
-}  // namespace
 
 void GroupListWorker(HWND hwndMain) {
   nntp::WorkerScope scope(StatusLine, GroupListActive, 0);
