@@ -1,5 +1,7 @@
 // The kill list at start-up and the Add To KillFile dialog, which offers the
 // current article's author as the pattern.
+#include "app/kill_dialog.h"
+
 #include <cstring>
 
 #include "app/command_handlers.h"
