@@ -67,12 +67,13 @@ TEST(MessageSearch, FindNextKeepsThePatternOfTheLastFind) {
   EXPECT_EQ(search.findNext(kItems), 4);
 }
 
-// A failed search remembers none, so the next one starts at the top.
+// A failed search remembers none, so the next one starts at the top (here
+// after the list has been filled meanwhile).
 TEST(MessageSearch, AfterAFailedSearchFindNextStartsAtTheTop) {
   MessageSearch search;
-  EXPECT_EQ(search.find(kItems, "usenet"), kNoItemFound);
+  EXPECT_EQ(search.find(SearchItemVector({" 1 a (b)"}), "kernel"), kNoItemFound);
   EXPECT_EQ(search.found(), kNoItemFound);
-  EXPECT_EQ(search.findNext(kItems), kNoItemFound);
+  EXPECT_EQ(search.findNext(kItems), 0);
 }
 
 TEST(MessageSearch, FindNextBeforeAnyFindFindsNothing) {
