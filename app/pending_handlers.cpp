@@ -13,7 +13,6 @@ void MarkSelectedUnread(HWND) {}
 void MarkAllUnread(HWND) {}
 void UnsubscribeSelected(HWND) {}
 void RemoveSelectedKillPattern(HWND) {}
-void OpenFindMessageDialog(HWND) {}
 
 void QueryCurrentArticle(char* number, int size) {
   if (size > 0) number[0] = '\0';
