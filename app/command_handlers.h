@@ -15,6 +15,9 @@ void StartGroupListLoader(HWND hwndMain);
 // The group to subscribe to is the selected all-groups item's text.
 void StartSubscribeWorker(HWND hwndMain, const char* groupName);
 void StartOfflineWorker(HWND hwndMain);
+// Decodes the articles waiting in the decode queue; started only while
+// DecodeBusy is 0.
+void StartUUDecodeWorker(HWND hwndMain);
 
 // ---------------------------------------------------------------- start-up
 void OpenSettingsNotebook(HWND hwndMain);

@@ -1,0 +1,286 @@
+// The article retrieval worker and its starter.
+//
+// Two workers would write head.txt, article.txt and the view together, so
+// there is one at a time: a request made while it runs waits in a single
+// slot (a newer one replaces it) and the running thread takes it when its
+// fetch ends. The slot and the running flag change under one lock, so a
+// request made just as the thread finishes is never left behind.
+#include "articles/article_worker.h"
+
+#include "app/flags.h"
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "app/messages.h"
+#include "data/article_table.h"
+#include "data/settings.h"
+#include "nntp/server_connection.h"
+#include "nntp/worker_scope.h"
+#include "offline/offline_article.h"
+#include "platform/os/textfile.h"
+#include "platform/os/thread.h"
+#include "platform/pm/pm.h"
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+struct ArticleRequest {
+  char group[kCurrentGroupBytes] = {};
+  char number[kCurrentArticleBytes] = {};
+};
+
+std::mutex g_requestMutex;
+ArticleRequest g_waiting;
+bool g_haveWaiting = false;
+bool g_running = false;
+
+// The waiting request, if any; without one the worker is no longer running
+// from this moment on.
+bool TakeRequest(ArticleRequest& out) {
+  std::lock_guard<std::mutex> lock(g_requestMutex);
+  if (!g_haveWaiting) {
+    g_running = false;
+    return false;
+  }
+  out = g_waiting;
+  g_haveWaiting = false;
+  return true;
+}
+
+// ---------------------------------------------------------------- the view
+
+// Text goes to ArticleView in batches of whole lines: a window call per line
+// would cost more than the line. A batch is handed over when it is full or
+// has waited long enough, so a slow server still shows its lines as they come.
+constexpr std::size_t kViewBatchBytes = 8192;
+constexpr auto kViewBatchDelay = std::chrono::milliseconds(50);
+
+class ViewAppender {
+ public:
+  ViewAppender() : lastFlush_(std::chrono::steady_clock::now()) {}
+  ~ViewAppender() { flush(); }
+  ViewAppender(const ViewAppender&) = delete;
+  ViewAppender& operator=(const ViewAppender&) = delete;
+
+  void add(const char* text) {
+    std::size_t n = std::strlen(text);
+    while (n > 0) {
+      if (used_ == sizeof batch_) flush();
+      const std::size_t take = std::min(n, sizeof batch_ - used_);
+      std::memcpy(batch_ + used_, text, take);
+      used_ += take;
+      text += take;
+      n -= take;
+    }
+    if (std::chrono::steady_clock::now() - lastFlush_ >= kViewBatchDelay) flush();
+  }
+
+  void flush() {
+    lastFlush_ = std::chrono::steady_clock::now();
+    if (used_ == 0) return;
+    WinSendMsg(ArticleView, MLM_SETIMPORTEXPORT, MPFROMP(batch_), MPFROMLONG(used_));
+    IPT end = -1;
+    WinSendMsg(ArticleView, MLM_IMPORT, MPFROMP(&end), MPFROMLONG(used_));
+    used_ = 0;
+  }
+
+ private:
+  char batch_[kViewBatchBytes];
+  std::size_t used_ = 0;
+  std::chrono::steady_clock::time_point lastFlush_;
+};
+
+// A body line as shown and stored: the transfer form's doubled leading dot
+// loses one dot.
+const char* Unstuffed(const char* line) { return line[0] == '.' && line[1] == '.' ? line + 1 : line; }
+
+// The lower pane while the article fills: PlaceholderListBox stands in for
+// ArticleView, and once the fetch ends, however it ends, the view takes its
+// pane again - in the zoom layout as the pane shown.
+class ViewPane {
+ public:
+  ViewPane() = default;
+  ViewPane(const ViewPane&) = delete;
+  ViewPane& operator=(const ViewPane&) = delete;
+  ~ViewPane() {
+    if (begun_) restore();
+  }
+
+  void cover() {
+    begun_ = true;
+    if (ShowArticleView == 0) return;
+    if (ZoomMode == 0) {
+      PlaceWindow(PlaceholderListBox, LowerPanePlace());
+    } else if (ZoomPane == kZoomPaneArticleView) {
+      PlaceWindow(PlaceholderListBox, ZoomAreaPlace());
+    } else {
+      return;
+    }
+    HideWindow(ArticleView);
+  }
+
+ private:
+  void restore() {
+    if (ShowArticleView == 0) return;
+    if (ZoomMode == 0) {
+      PlaceWindow(ArticleView, LowerPanePlace());
+    } else {
+      CmdZoomTabArticleView(MainWindow);
+    }
+    HideWindow(PlaceholderListBox);
+  }
+
+  bool begun_ = false;
+};
+
+// ---------------------------------------------------------------- status texts
+
+void PostStatus(HWND hwndMain, const char* text) {
+  WinPostMsg(hwndMain, UM_STATUSTEXT, MPFROMP(text), 0);
+}
+
+// The server's own words: its reply line up to the line end. The text is
+// the worker's, so it is sent and waited for rather than posted.
+void ShowServerWords(HWND hwndMain, const char* reply) {
+  if (reply[0] == '\0') {
+    PostStatus(hwndMain, nntp::kTextConnectionFailed);
+    return;
+  }
+  char words[nntp::kReplyLineBytes];
+  const std::size_t n = std::min(std::strcspn(reply, "\r\n"), sizeof words - 1);
+  std::memcpy(words, reply, n);
+  words[n] = '\0';
+  WinSendMsg(hwndMain, UM_STATUSTEXT, MPFROMP(words), 0);
+}
+
+// ---------------------------------------------------------------- online
+
+// head.txt anew; the HEAD reply goes in when it carries the header.
+void FetchHead(nntp::ServerConnection& conn, const char* number) {
+  TextFileRewrite head(kHeadFileName);
+  if (!head) return;
+  if (conn.send("head %s\r\n", number) && conn.readLine() && nntp::IsDataFollowing(conn.line))
+    nntp::CopyReplyToFile(head.file(), conn);
+  head.commit();
+}
+
+// The body lines after the BODY status line, into article.txt and the view,
+// up to the lone "." (which ends only a whole line) or the end of the
+// connection. True when the "." arrived.
+bool CopyBody(nntp::ServerConnection& conn, TextFile& article) {
+  ViewAppender view;
+  while (conn.readLine()) {
+    const bool lineStart = !conn.lineIsContinuation();
+    if (lineStart && nntp::IsTerminatorLine(conn.line)) return true;
+    const char* text = lineStart ? Unstuffed(conn.line) : conn.line;
+    article.puts(text);
+    view.add(text);
+  }
+  return false;
+}
+
+// STAT, then BODY into article.txt and the view. A refused STAT or BODY
+// shows the server's words and leaves article.txt empty.
+void FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) {
+  TextFileRewrite article(kArticleFileName);
+  if (!article) return;
+  if (!conn.send("stat %s\r\n", number) || !conn.readLine() || !nntp::IsArticleFound(conn.line)) {
+    ShowServerWords(hwndMain, conn.line);
+    article.commit();
+    return;
+  }
+  if (!conn.send("body\r\n") || !conn.readLine() || !nntp::IsDataFollowing(conn.line)) {
+    ShowServerWords(hwndMain, conn.line);
+    article.commit();
+    return;
+  }
+  const bool complete = CopyBody(conn, article.file());
+  article.commit();
+  if (complete) WinSetWindowText(StatusLine, kTextArticleDone);
+}
+
+void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
+  nntp::WorkerScope scope(StatusLine, ViewBusy, 0);
+  ViewBusy = 1;
+  WinSetWindowText(ArticleView, "");
+  PostStatus(hwndMain, kTextLoadingArticle);
+  nntp::ServerConnection& conn = scope.connection();
+  if (nntp::OpenServerConnection(conn, settings.newsServer, scope.status()) < 0) return;
+  conn.readLine();
+  Connected = nntp::IsPostingGreeting(conn.line) ? 1 : 0;
+  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
+                                settings.loginPassword};
+  if (!nntp::SendAuthInfo(conn, login, scope.status())) return;
+  if (!nntp::SelectGroup(conn, request.group) || !nntp::IsGroupSelected(conn.line)) {
+    PostStatus(hwndMain, nntp::kTextNoSuchGroup);
+    return;
+  }
+  ViewPane pane;
+  pane.cover();
+  // A number that could end the command early is never sent.
+  if (!nntp::IsCommandArgument(request.number) || request.number[0] == '\0') return;
+  FetchHead(conn, request.number);
+  FetchBody(hwndMain, conn, request.number);
+}
+
+// ---------------------------------------------------------------- offline
+
+// article.txt as the offline reader wrote it, up to its "." line.
+void ShowArticleFile() {
+  TextFile in(kArticleFileName, TextFile::Read);
+  if (!in) return;
+  ViewAppender view;
+  char line[nntp::kReplyLineBytes];
+  bool lineStart = true;
+  while (in.gets(line, sizeof line)) {
+    if (lineStart && std::strncmp(line, ".\r\n", 3) == 0) break;
+    view.add(lineStart ? Unstuffed(line) : line);
+    const std::size_t n = std::strlen(line);
+    lineStart = n > 0 && line[n - 1] == '\n';
+  }
+}
+
+void FetchOffline(const ArticleRequest& request) {
+  nntp::WorkerScope scope(StatusLine, ViewBusy, 0);
+  extractOfflineArticle(request.group, request.number);
+  ViewBusy = 1;
+  WinSetWindowText(ArticleView, "");
+  ViewPane pane;
+  pane.cover();
+  ShowArticleFile();
+  WinSetWindowText(StatusLine, kTextArticleOffline);
+}
+
+}  // namespace
+
+void ArticleWorker(HWND hwndMain) {
+  ArticleRequest request;
+  while (TakeRequest(request)) {
+    if (Connected == 0)
+      FetchOffline(request);
+    else
+      FetchOnline(hwndMain, request);
+  }
+}
+
+void StartArticleWorker(HWND hwndMain) {
+  {
+    std::lock_guard<std::mutex> lock(g_requestMutex);
+    CopyCurrentGroup(g_waiting.group, sizeof g_waiting.group);
+    CopyCurrentArticle(g_waiting.number, sizeof g_waiting.number);
+    g_haveWaiting = true;
+    if (g_running) return;
+    g_running = true;
+  }
+  if (StartWorker(ArticleWorker, hwndMain)) return;
+  std::lock_guard<std::mutex> lock(g_requestMutex);
+  g_running = false;
+  g_haveWaiting = false;
+}
+
+bool ArticleWorkerActive() {
+  std::lock_guard<std::mutex> lock(g_requestMutex);
+  return g_running;
+}
