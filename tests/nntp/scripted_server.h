@@ -1,6 +1,7 @@
-// Helpers of the connection tests: a one-connection scripted server on
-// 127.0.0.1, a recorder of status texts, a temporary directory.
+// A one-connection scripted news server on 127.0.0.1 whose script talks to
+// the client line by line (the connect-worker tests play whole sessions).
 #pragma once
+#include "connection_test_helpers.h"
 #include "nntp/status_sink.h"
 
 #include <arpa/inet.h>
@@ -100,44 +101,5 @@ class ScriptedServer {
   std::mutex mutex_;
   std::vector<std::string> commands_;
 };
-
-struct RecordedStatus final : nntp::StatusSink {
-  std::vector<std::string> texts;
-  void show(PCSZ text) override { texts.emplace_back(text); }
-};
-
-// A port on 127.0.0.1 where nothing listens.
-inline USHORT ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "tw-nntp-XXXXXX").string();
-    path_ = ::mkdtemp(templ.data()) ? templ : "";
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string file(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline std::string FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace nntptest
