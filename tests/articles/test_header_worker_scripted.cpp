@@ -1,0 +1,169 @@
+// Opening a group against a scripted server, for what a real one will not do
+// on demand: a group too big for the table, a lines reply short of the
+// subject reply from a server without ":lines", replies that fail; and the
+// ways the load starts: refused while another runs, offline.
+#include "header_worker_fixture.h"
+
+#include "support/scripted_nntp.h"
+
+using namespace headertest;
+using Reply = ScriptedNntpServer::Reply;
+
+namespace {
+
+constexpr const char* kGroup = "tw.scripted";
+
+std::vector<std::string> Xhdrs(const ScriptedNntpServer& srv) {
+  std::vector<std::string> out;
+  for (const std::string& c : srv.commands())
+    if (c.rfind("xhdr", 0) == 0) out.push_back(c);
+  return out;
+}
+
+TEST_F(HeaderWorkerTest, ABigGroupLoadsItsNewestArticles) {
+  const struct {
+    LONG startArticle;
+    const char* firstAsked;
+    const char* status;
+  } cases[] = {
+      {10, "5001", "Done. Only the newest 25000 articles were loaded."},
+      {5001, "5001", "Done."},
+      {6000, "6000", "Done."},
+      {0, "5001", "Done. Only the newest 25000 articles were loaded."},
+  };
+  for (const auto& c : cases) {
+    ScriptedNntpServer srv;
+    srv.on("group", Reply{"211 30000 1 30000 tw.scripted"});
+    srv.on("xhdr subject", Reply::Multi("221 subject", {"29999 Almost", "30000 Last"}));
+    srv.on("xhdr from", Reply::Multi("221 from", {"29999 a", "30000 b"}));
+    srv.on("xhdr lines", Reply::Multi("221 lines", {"29999 1", "30000 2"}));
+    ASSERT_TRUE(srv.start());
+    UseServer(srv.server(), SortAscending);
+    {
+      SubscribedTableGuard guard;
+      subscribedCount = 0;
+    }
+    Subscribe(kGroup, c.startArticle);
+
+    ASSERT_TRUE(Load(kGroup));
+
+    const std::string from = std::string(" ") + c.firstAsked + "-";
+    EXPECT_EQ(Xhdrs(srv), (std::vector<std::string>{"xhdr subject" + from, "xhdr from" + from,
+                                                     "xhdr lines" + from}))
+        << c.startArticle;
+    EXPECT_EQ(Text(StatusLine), c.status) << c.startArticle;
+    EXPECT_EQ(Items().size(), 2u);
+  }
+}
+
+TEST_F(HeaderWorkerTest, ShortLinesReplyFromAServerWithoutComputedCounts) {
+  ScriptedNntpServer srv;
+  srv.on("group", Reply{"211 3 1 3 tw.scripted"});
+  srv.on("xhdr subject", Reply::Multi("221 subject fields follow", {"1 One", "2 Two", "3 Three"}));
+  srv.on("xhdr from", Reply::Multi("221 from fields follow", {"1 a", "2 b", "3 c"}));
+  srv.on("xhdr lines", Reply::Multi("221 lines fields follow", {"1 10", "3 30"}));
+  srv.on("xhdr :lines", Reply{"503 Unsupported metadata request"});
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortAscending);
+  Subscribe(kGroup, 0);
+
+  ASSERT_TRUE(Load(kGroup));
+
+  EXPECT_EQ(Xhdrs(srv), (std::vector<std::string>{"xhdr subject 0-", "xhdr from 0-", "xhdr lines 0-",
+                                                   "xhdr :lines 0-"}));
+  EXPECT_EQ(Items(), (std::vector<std::string>{" 1       10     One (a)", " 2              Two (b)",
+                                               " 3       30     Three (c)"}));
+  EXPECT_EQ(ReadTextFile("header.txt"),
+            "221 subject fields follow\r\n1 One\r\n2 Two\r\n3 Three\r\n.\r\n"
+            "221 from fields follow\r\n1 a\r\n2 b\r\n3 c\r\n.\r\n"
+            "221 lines fields follow\r\n1 10\r\n3 30\r\n.\r\n");
+}
+
+TEST_F(HeaderWorkerTest, ACompleteLinesReplyAsksNoMore) {
+  ScriptedNntpServer srv;
+  srv.on("group", Reply{"211 2 1 2 tw.scripted"});
+  srv.on("xhdr subject", Reply::Multi("221 s", {"1 One", "2 Two"}));
+  srv.on("xhdr from", Reply::Multi("221 f", {"1 a", "2 b"}));
+  srv.on("xhdr lines", Reply::Multi("221 l", {"1 10", "2 20"}));
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortThreaded);
+
+  ASSERT_TRUE(Load(kGroup));
+
+  EXPECT_EQ(Xhdrs(srv).size(), 3u);
+  // Two articles: no sort file, server order, no arrows.
+  EXPECT_FALSE(OsFileExists("sort.txt"));
+  EXPECT_EQ(Items(), (std::vector<std::string>{" 1       10     One (a)", " 2       20     Two (b)"}));
+  EXPECT_EQ(currentGroupIndex.load(), -1) << "the group is not subscribed";
+}
+
+TEST_F(HeaderWorkerTest, FailedRepliesLeaveTheirSectionsOut) {
+  ScriptedNntpServer srv(Reply{"201 no posting"});
+  srv.on("group", Reply{"211 2 1 2 tw.scripted"});
+  srv.on("xhdr subject", Reply::Multi("221 s", {"1 One", "2 Two"}));
+  srv.on("xhdr from", Reply{"502 not for you"});
+  srv.on("xhdr lines", Reply{"500 what?"});
+  srv.on("xhdr :lines", Reply{"500 what?"});
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortAscending);
+
+  ASSERT_TRUE(Load(kGroup));
+
+  EXPECT_EQ(ReadTextFile("header.txt"), "221 s\r\n1 One\r\n2 Two\r\n.\r\n");
+  EXPECT_EQ(Items(), (std::vector<std::string>{" 1              One ()", " 2              Two ()"}));
+  EXPECT_EQ(Connected.load(), 0) << "a greeting other than 200 clears Connected";
+  EXPECT_EQ(Text(StatusLine), "Done.");
+}
+
+TEST_F(HeaderWorkerTest, NoSuchGroupEndsTheLoadAndKeepsTheOldFile) {
+  ScriptedNntpServer srv;
+  srv.on("group", Reply{"411 no such group"});
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortAscending);
+  WriteTextFile("header.txt", "221 s\r\n7 Old\r\n.\r\n");
+
+  ASSERT_TRUE(Load(kGroup));
+
+  EXPECT_EQ(Text(StatusLine), "No such group.");
+  EXPECT_TRUE(Xhdrs(srv).empty());
+  EXPECT_TRUE(Items().empty());
+  EXPECT_EQ(ReadTextFile("header.txt"), "221 s\r\n7 Old\r\n.\r\n");
+  EXPECT_TRUE(srv.waitForClosed(5000));
+}
+
+TEST_F(HeaderWorkerTest, ASecondOpenWhileOneRunsIsRefused) {
+  ScriptedNntpServer srv;
+  Reply held{"211 1 1 1 tw.scripted"};
+  held.hold = true;
+  srv.on("group", held);
+  srv.on("xhdr subject", Reply::Multi("221 s", {"1 One"}));
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortAscending);
+  SetCurrentGroup(kGroup);
+
+  ASSERT_TRUE(StartHeaderWorker(main_));
+  ASSERT_TRUE(srv.waitForCommands(1, 10'000));
+  SetCurrentGroup("tw.other");
+  EXPECT_FALSE(StartHeaderWorker(main_));
+  EXPECT_EQ(Text(StatusLine), "Busy, Loading Other Group.");
+  srv.release();
+  ASSERT_TRUE(pmtest::RunUntil([] { return HeaderBusy == 0; }, kWorkerWaitMs));
+
+  EXPECT_EQ(srv.commands()[0], "group tw.scripted") << "the running load keeps its group";
+  EXPECT_EQ(Items().size(), 1u);
+}
+
+TEST_F(HeaderWorkerTest, OfflineTheEmptyHeaderFileGivesAnEmptyList) {
+  Connected = 0;
+  UseServer("127.0.0.1:1", SortThreaded);
+
+  ASSERT_TRUE(Load(kGroup));
+
+  EXPECT_EQ(ReadTextFile("header.txt"),
+            "221 subject fields follow\r\n.\r\n221 from fields follow\r\n.\r\n221 lines fields follow\r\n.\r\n");
+  EXPECT_TRUE(Items().empty());
+  EXPECT_EQ(Text(ArticlePanelTitle), "Article List -");
+  EXPECT_EQ(Text(StatusLine), "Done.");
+}
+
+}  // namespace
