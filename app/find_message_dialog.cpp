@@ -1,21 +1,31 @@
 // The Find Message dialog: Find, Find Next, Read, UUDecode, Done and Help.
 #include "app/find_message_dialog.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "app/command_handlers.h"
 #include "app/flags.h"
 #include "app/main_window.h"
+#include "app/read_state.h"
+#include "articles/article_worker.h"
 #include "articles/message_search.h"
+#include "data/article_table.h"
+#include "data/subscribed_table.h"
 #include "platform/pm/pm.h"
 #include "resources/article_dialog_ids.h"
 #include "resources/resource_ids.h"
+#include "uudecode/decode_queue.h"
 
 namespace {
 
 // The entry field takes at most this many characters.
 constexpr SHORT kFindEntryLimit = 256;
+
+constexpr const char* kTextLoadingArticle = "Loading article.";
+constexpr const char* kTextRetrievingArticle = "Retrieving Article";
 
 // Each open dialog's search, by its handle.
 std::map<HWND, MessageSearch>& Searches() {
@@ -68,8 +78,55 @@ void OnFindNext(HWND dlg) {
   ShowFound(search.findNext(ArticleListItems{}));
 }
 
-void OnRead(HWND) {}
-void OnUudecode(HWND) {}
+// The first selected article gets "*", counts as read and is deselected;
+// LIT_NONE when nothing is selected (or the list is empty).
+LONG TakeFirstSelected() {
+  const LONG index = NextSelectedItem(ArticleListBox, LIT_FIRST);
+  if (index < 0) return LIT_NONE;
+  MarkArticleRead(index);
+  WinSendMsg(ArticleListBox, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(FALSE));
+  return index;
+}
+
+// group.sub follows every change of the read marks, connected or not, as it
+// does after the main window's own commands: a mark made offline would
+// otherwise be lost at the end of the run.
+void SaveReadMarks() { WriteGroupFile(); }
+
+void OnRead(HWND) {
+  if (NextSelectedItem(ArticleListBox, LIT_FIRST) < 0) return;
+  WinSetWindowText(StatusLine, kTextLoadingArticle);
+  const LONG index = TakeFirstSelected();
+  char text[kListItemBytes];
+  QueryItemText(ArticleListBox, index, text, sizeof text);
+  char number[kCurrentArticleBytes];
+  ArticleNumberTextFromItem(text, number, sizeof number);
+  SetCurrentArticle(number);
+  StartArticleWorker(MainWindow);
+  SaveReadMarks();
+  WinSetWindowText(StatusLine, kTextRetrievingArticle);
+  SaveOnExit = 1;
+}
+
+// The first selected article joins the decode queue unless a line there
+// shows the same text; the decode worker reports to the main window.
+void OnUudecode(HWND) {
+  const LONG index = TakeFirstSelected();
+  if (index < 0) return;
+  char text[kDecodeDisplayChars + 2] = {};
+  QueryItemText(ArticleListBox, index, text, sizeof text);
+  const char* display = text[0] ? text + 1 : text;
+  char number[kDecodeNumberBytes];
+  const std::size_t n = std::min(std::strcspn(display, " "), sizeof number - 1);
+  std::memcpy(number, display, n);
+  number[n] = '\0';
+  char group[kCurrentGroupBytes];
+  CopyCurrentGroup(group, sizeof group);
+  const bool full = EnqueueDecodeEntry(display, number, group) == EnqueueResult::Full;
+  WinSetWindowText(DecodeStatusLine, full ? kTextDecodeQueueFull : kTextQueuingArticle);
+  if (DecodeBusy == 0) StartUUDecodeWorker(MainWindow);
+  SaveReadMarks();
+}
 
 void CloseFindMessage(HWND dlg) { WinDestroyWindow(dlg); }
 

@@ -7,9 +7,15 @@
 #include <vector>
 
 #include "app/find_message_dialog.h"
+#include "app/read_state.h"
+#include "articles/article_worker.h"
+#include "data/article_table.h"
+#include "data/subscribed_table.h"
 #include "main_window_fixture.h"
+#include "platform/os/services.h"
 #include "resources/article_dialog_ids.h"
 #include "resources/command_ids.h"
+#include "uudecode/decode_queue.h"
 
 namespace {
 
@@ -54,6 +60,11 @@ class FindMessageTest : public twtest::MainWindowTest {
     while ((at = LONGFROMMR(WinSendMsg(ArticleListBox, LM_QUERYSELECTION, MPFROMSHORT(static_cast<SHORT>(at)), 0))) >= 0)
       rows.push_back(at);
     return rows;
+  }
+  static std::string Item(HWND list, LONG row) {
+    char text[300] = {};
+    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(row), sizeof text), MPFROMP(text));
+    return text;
   }
   static LONG Top() { return LONGFROMMR(WinSendMsg(ArticleListBox, LM_QUERYTOPINDEX, 0, 0)); }
   static void SelectByHand(LONG row) {
@@ -140,6 +151,106 @@ TEST_F(FindMessageTest, TypedPatternAndFindButton) {
   Open();
   pmtest::RunUntil([] { return !Selected().empty(); }, 2000);
   EXPECT_EQ(Selected(), (std::vector<LONG>{kSecondKernel}));
+}
+
+// ---------------------------------------------------------------- Read, UUDecode
+
+// The open group is subscribed with ten unread articles; the program works
+// offline, so the article fetch reads the (missing) offline file and no
+// server is asked.
+class FindMessageActionTest : public FindMessageTest {
+ protected:
+  void SetUp() override {
+    FindMessageTest::SetUp();
+    std::remove(kGroupFileName);
+    subscribedCount = 0;
+    AppendSubscribedGroup("alt.test", 1000);
+    char line[64];
+    FormatGroupLine(line, sizeof line, 10, "alt.test");
+    WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
+    WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
+    SetCurrentGroup("alt.test");
+    SetCurrentArticle("");
+    ClearDecodeQueue();
+    WinSendMsg(DecodeQueueListBox, LM_DELETEALL, 0, 0);
+    DecodeBusy = 1;  // no decode worker: the queue is what is looked at
+  }
+  void TearDown() override {
+    pmtest::RunUntil([] { return !ArticleWorkerActive(); }, 10'000);
+    pmtest::RunFor(20);
+    subscribedCount = 0;
+    std::remove(kGroupFileName);
+    FindMessageTest::TearDown();
+  }
+  static std::string Count() { return Item(SubscribedListBox, 0).substr(0, 5); }
+  static std::string StatusText() {
+    char text[256] = {};
+    WinQueryWindowText(StatusLine, sizeof text, text);
+    return text;
+  }
+};
+
+// With two items selected by hand Read takes the upper one, not the one
+// Find selected: it is marked read and deselected, the group's count and
+// marks follow, group.sub is written and the fetch starts.
+TEST_F(FindMessageActionTest, ReadTakesTheFirstSelectedArticle) {
+  const HWND dlg = Open();
+  Find(dlg, "KERNEL panic");
+  SelectByHand(12);
+  Press(dlg, DID_FIND_MESSAGE_READ);
+  EXPECT_EQ(Item(ArticleListBox, 12)[0], '*');
+  EXPECT_EQ(Item(ArticleListBox, kSecondKernel)[0], ' ');
+  EXPECT_EQ(Selected(), (std::vector<LONG>{kSecondKernel}));
+  char current[kCurrentArticleBytes];
+  CopyCurrentArticle(current, sizeof current);
+  EXPECT_STREQ(current, "1012");
+  EXPECT_TRUE(IsArticleRead(0, 1012));
+  EXPECT_EQ(Count(), "9    ");
+  EXPECT_EQ(StatusText(), "Retrieving Article");
+  EXPECT_TRUE(OsFileExists(kGroupFileName));
+  EXPECT_EQ(SaveOnExit, 1);
+}
+
+// Read and UUDecode with nothing selected, or on an empty list, do nothing.
+TEST_F(FindMessageActionTest, NothingSelectedDoesNothing) {
+  const HWND dlg = Open();
+  for (bool emptyList : {false, true}) {
+    if (emptyList) WinSendMsg(ArticleListBox, LM_DELETEALL, 0, 0);
+    Press(dlg, DID_FIND_MESSAGE_READ);
+    Press(dlg, DID_FIND_MESSAGE_UUDECODE);
+  }
+  EXPECT_EQ(Count(), "10   ");
+  EXPECT_EQ(DecodeQueueCount(), 0);
+  EXPECT_FALSE(OsFileExists(kGroupFileName));
+  EXPECT_EQ(SaveOnExit, 0);
+  EXPECT_EQ(StatusText(), "");
+}
+
+// The article goes to the decode queue once: a second UUDecode marks it read
+// again but adds no line.
+TEST_F(FindMessageActionTest, UudecodeQueuesTheFirstSelectedArticleOnce) {
+  const HWND dlg = Open();
+  Find(dlg, "kernel news");
+  Press(dlg, DID_FIND_MESSAGE_UUDECODE);
+  EXPECT_EQ(Item(ArticleListBox, kFirstKernel)[0], '*');
+  EXPECT_TRUE(Selected().empty());
+  ASSERT_EQ(LONGFROMMR(WinSendMsg(DecodeQueueListBox, LM_QUERYITEMCOUNT, 0, 0)), 1);
+  EXPECT_EQ(Item(DecodeQueueListBox, 0), Item(ArticleListBox, kFirstKernel).substr(1));
+  DecodeQueueEntry entry{};
+  ASSERT_TRUE(CopyDecodeEntry(0, entry));
+  EXPECT_STREQ(entry.number, "1040");
+  EXPECT_STREQ(entry.group, "alt.test");
+  char text[64] = {};
+  WinQueryWindowText(DecodeStatusLine, sizeof text, text);
+  EXPECT_STREQ(text, "Queuing article.");
+  EXPECT_TRUE(OsFileExists(kGroupFileName));
+  EXPECT_EQ(Count(), "9    ");
+
+  SelectByHand(kFirstKernel);
+  Press(dlg, DID_FIND_MESSAGE_UUDECODE);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(DecodeQueueListBox, LM_QUERYITEMCOUNT, 0, 0)), 1);
+  EXPECT_EQ(Count(), "9    ");
+  EXPECT_EQ(SaveOnExit, 0);
 }
 
 }  // namespace
