@@ -167,3 +167,45 @@ TEST_F(HeaderWorkerTest, OfflineTheEmptyHeaderFileGivesAnEmptyList) {
 }
 
 }  // namespace
+
+namespace {
+
+Place PlaceOf(HWND hwnd) {
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  if (!WinIsWindowVisible(hwnd) || swp.cx <= 0 || swp.cy <= 0) return {0, 0, 0, 0};
+  return {swp.x, swp.y, swp.cx, swp.cy};
+}
+
+bool operator==(const Place& a, const Place& b) {
+  return a.x == b.x && a.y == b.y && a.cx == b.cx && a.cy == b.cy;
+}
+
+TEST_F(HeaderWorkerTest, TheListTakesItsPaneBackAfterTheLoad) {
+  const struct {
+    const char* what;
+    int zoomMode;
+    int zoomPaneBefore;
+  } cases[] = {
+      {"normal layout", 0, kZoomPaneSubscribed},
+      {"zoomed on another pane", 1, kZoomPaneSubscribed},
+      {"zoomed on the article list", 1, kZoomPaneArticleList},
+  };
+  for (const auto& c : cases) {
+    Connected = 0;
+    ZoomMode = c.zoomMode;
+    ZoomPane = c.zoomPaneBefore;
+    HideWindow(ArticleListBox);
+    PlaceWindow(PlaceholderListBox, ArticlePanelPlace());
+
+    ASSERT_TRUE(Load(kGroup));
+
+    const Place expected = c.zoomMode ? ZoomAreaPlace() : ArticlePanelPlace();
+    EXPECT_TRUE(PlaceOf(ArticleListBox) == expected) << c.what;
+    EXPECT_TRUE(PlaceOf(PlaceholderListBox) == (Place{0, 0, 0, 0})) << c.what;
+    if (c.zoomMode) EXPECT_EQ(ZoomPane.load(), kZoomPaneArticleList) << c.what;
+    EXPECT_EQ(ViewBusy.load(), 0) << c.what;
+  }
+}
+
+}  // namespace
