@@ -38,10 +38,10 @@ HWND CreateChild(HWND hwndMain, const char* className, ULONG style, ULONG id, co
                          nullptr, nullptr);
 }
 
-void Create(HWND hwndMain, const ChildSpec& spec) {
-  *spec.handle = CreateChild(hwndMain, spec.className, spec.style, spec.id, spec.text);
-  if (spec.font)
-    WinSetPresParam(*spec.handle, PP_FONTNAMESIZE, std::strlen(spec.font) + 1, spec.font);
+void Create(HWND hwndMain, const ChildSpec& child) {
+  *child.handle = CreateChild(hwndMain, child.className, child.style, child.id, child.text);
+  if (child.font)
+    WinSetPresParam(*child.handle, PP_FONTNAMESIZE, std::strlen(child.font) + 1, child.font);
 }
 
 // Everything up to the toolbar.
@@ -91,9 +91,9 @@ void CreateToolbar(HWND hwndMain) {
 
 void CreateMainWindowChildren(HWND hwndMain) {
   MainWindow = hwndMain;
-  for (const ChildSpec& spec : kChildrenBeforeToolbar) Create(hwndMain, spec);
+  for (const ChildSpec& child : kChildrenBeforeToolbar) Create(hwndMain, spec);
   CreateToolbar(hwndMain);
-  for (const ChildSpec& spec : kChildrenAfterToolbar) Create(hwndMain, spec);
+  for (const ChildSpec& child : kChildrenAfterToolbar) Create(hwndMain, spec);
   WinSetWindowText(DecodeLabel, kDecodeLabelText);
 }
 
