@@ -91,9 +91,9 @@ void CreateToolbar(HWND hwndMain) {
 
 void CreateMainWindowChildren(HWND hwndMain) {
   MainWindow = hwndMain;
-  for (const ChildSpec& child : kChildrenBeforeToolbar) Create(hwndMain, spec);
+  for (const ChildSpec& child : kChildrenBeforeToolbar) Create(hwndMain, child);
   CreateToolbar(hwndMain);
-  for (const ChildSpec& child : kChildrenAfterToolbar) Create(hwndMain, spec);
+  for (const ChildSpec& child : kChildrenAfterToolbar) Create(hwndMain, child);
   WinSetWindowText(DecodeLabel, kDecodeLabelText);
 }
 
