@@ -1,5 +1,6 @@
 #include "articles/header_sections.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,7 +45,10 @@ void ReadSection(TextFile& in, Section which, std::vector<ArticleRecord>& record
     switch (which) {
       case Section::From: r.author = SectionLineValue(line); CutToField(r.author); break;
       case Section::Lines: r.lines = SectionLineValue(line); CutToField(r.lines); break;
-      case Section::Depth: r.threadDepth = std::atoi(SectionLineValue(line).c_str()); break;
+      case Section::Depth:
+        r.threadDepth = static_cast<LONG>(std::clamp(std::atol(SectionLineValue(line).c_str()), 0L,
+                                                     static_cast<long>(kMaxThreadDepth)));
+        break;
       case Section::Subject: break;
     }
   });

@@ -18,6 +18,9 @@
 
 // Lines of the header and sort files are read up to this many characters.
 constexpr int kHeaderLineBytes = 1000;
+// More reply prefixes than a subject line can carry; a depth read from a
+// damaged sort file is cut to it rather than drawn as endless arrows.
+constexpr LONG kMaxThreadDepth = kHeaderLineBytes / 3;
 
 // Reads one line, line end included, into `buf`. The rest of a line longer
 // than the buffer is dropped and the kept part ends in CR LF like any other,

@@ -75,6 +75,9 @@ TEST(HeaderSectionsTest, SectionsMissingShortOrOutOfStep) {
       {"the depth section paired by number",
        kSubjects + kFrom + kLines + Section("221 re fields follow", {"2 1", "3 0", "1 2"}), true,
        {"1| Hello|alice|4|2", "2| Re: Hello|bob|5|1", "3| Other|carol|6|0"}},
+      {"a depth no subject line can carry is cut, a negative one is 0",
+       kSubjects + kFrom + kLines + Section("221 re", {"1 99999999999", "2 -4", "3 x"}), true,
+       {"1| Hello|alice|4|" + std::to_string(kMaxThreadDepth), "2| Re: Hello|bob|5|0", "3| Other|carol|6|0"}},
       {"an empty file", "", true, {}},
   };
   AppSandbox sandbox;
