@@ -177,6 +177,11 @@ TEST_F(ArticleFetchTest, RequestsDuringAFetchWaitAndTheLatestWins) {
   StartArticleWorker(client_);
   SetCurrentGroup("tw.other");
   EXPECT_EQ(srv.connections(), 1);
+  // Meanwhile the placeholder stands in for the view.
+  pmtest::RunFor(20);
+  EXPECT_EQ(ViewBusy.load(), 1);
+  EXPECT_TRUE(twtest::PlaceOf(PlaceholderListBox).visible);
+  EXPECT_FALSE(twtest::PlaceOf(ArticleView).visible);
   srv.release();
 
   ASSERT_TRUE(WaitForFetches());
@@ -186,4 +191,20 @@ TEST_F(ArticleFetchTest, RequestsDuringAFetchWaitAndTheLatestWins) {
   EXPECT_EQ(ReadTextFile(kArticleFileName), "body of 3\r\n");
   EXPECT_EQ(ViewText(), "body of 3\r\n");
   EXPECT_EQ(ReadTextFile(kHeadFileName), "221 3 <h@test> head\r\nSubject: s\r\n.\r\n");
+}
+
+TEST_F(ArticleFetchTest, OfflineTheServerIsNotAsked) {
+  ScriptedNntpServer srv;
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server());
+  Connected = 0;
+  WinSetWindowText(ArticleView, "left from before");
+
+  ASSERT_TRUE(Fetch(kGroup, "1"));
+
+  EXPECT_EQ(srv.connections(), 0);
+  EXPECT_EQ(Text(StatusLine), "Offline.");
+  EXPECT_EQ(ViewText(), "");
+  EXPECT_EQ(ViewBusy.load(), 0);
+  EXPECT_TRUE(twtest::PlaceOf(ArticleView).visible);
 }
