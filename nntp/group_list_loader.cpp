@@ -4,8 +4,8 @@
 #include "app/command_handlers.h"
 #include "app/flags.h"
 #include "app/layout.h"
-#include "app/main_window.h"
 #include "app/messages.h"
+#include "app/window_ids.h"
 #include "data/settings.h"
 #include "nntp/group_list_worker.h"
 #include "nntp/status_sink.h"
@@ -102,13 +102,26 @@ class GroupsBusyClear {
   GroupsBusyClear& operator=(const GroupsBusyClear&) = delete;
 };
 
-void InsertAllNames() {
-  WinSendMsg(AllGroupsListBox, LM_DELETEALL, 0, 0);
+// The children of the main window the load was started for. A load is never
+// waited for, so it may outlive that window (a test's window, say); it then
+// addresses windows that are gone, which does nothing, and never another
+// main window's lists.
+struct LoadWindows {
+  HWND statusLine, allGroups, subscribed, title;
+};
+
+LoadWindows WindowsOf(HWND hwndMain) {
+  return {WinWindowFromID(hwndMain, WID_STATUS_LINE), WinWindowFromID(hwndMain, WID_ALL_GROUPS_LIST),
+          WinWindowFromID(hwndMain, WID_SUBSCRIBED_LIST), WinWindowFromID(hwndMain, WID_GROUPS_TITLE)};
+}
+
+void InsertAllNames(HWND list) {
+  WinSendMsg(list, LM_DELETEALL, 0, 0);
   LBOXINFO info{};
   info.lItemIndex = LIT_SORTASCENDING;
   info.ulItemCount = static_cast<ULONG>(AllGroupsList.count);
   if (info.ulItemCount > 0)
-    WinSendMsg(AllGroupsListBox, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(AllGroupsList.refs));
+    WinSendMsg(list, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(AllGroupsList.refs));
 }
 
 void ShowLoadResult(nntp::StatusSink& status, const GroupListRead& read) {
@@ -123,15 +136,15 @@ void ShowLoadResult(nntp::StatusSink& status, const GroupListRead& read) {
 
 // The all-groups list takes the groups panel. In zoom mode the panel is not
 // on the screen; the zoom tab that asked for the list shows it there itself.
-void ShowAllGroupsPanel(LONG count) {
+void ShowAllGroupsPanel(const LoadWindows& w, LONG count) {
   ShowSubscribed = 0;
   if (ZoomMode == 0) {
-    PlaceWindow(AllGroupsListBox, GroupsPanelPlace());
-    HideWindow(SubscribedListBox);
+    PlaceWindow(w.allGroups, GroupsPanelPlace());
+    HideWindow(w.subscribed);
   }
   char title[64];
   std::snprintf(title, sizeof title, kFormatAllGroupsTitle, static_cast<int>(count));
-  WinSetWindowText(GroupsPanelTitle, title);
+  WinSetWindowText(w.title, title);
 }
 
 }  // namespace
@@ -163,16 +176,18 @@ void GroupListLoader(HWND hwndMain) {
   // Taken as the load begins, so a list that becomes ready meanwhile is
   // loaded by the next run rather than forgotten.
   if (GroupListPending.exchange(0) == 0) return;
-  nntp::StatusWindow status(StatusLine);
+  const LoadWindows w = WindowsOf(hwndMain);
+  nntp::StatusWindow status(w.statusLine);
   status.show(kTextLoadingNewsgroups);
-  WinEnableWindowUpdate(AllGroupsListBox, FALSE);
+  WinEnableWindowUpdate(w.allGroups, FALSE);
   const GroupListRead read = ReadGroupListFile(kGroupListFileName);
   SetGroupCount(read.names);
-  InsertAllNames();
+  InsertAllNames(w.allGroups);
   ShowLoadResult(status, read);
-  WinEnableWindowUpdate(AllGroupsListBox, TRUE);
+  WinEnableWindowUpdate(w.allGroups, TRUE);
+  if (!WinIsWindow(registration.hab(), hwndMain)) return;
   AllGroupsLoaded = 1;
-  ShowAllGroupsPanel(read.names);
+  ShowAllGroupsPanel(w, read.names);
   WinPostMsg(hwndMain, UM_PROGRESS, MPFROMLONG(-1), 0);
 }
 
