@@ -114,6 +114,7 @@ TEST_F(ArticleFetchTest, RefusedRepliesLeaveTheFilesAsTheyShould) {
     ASSERT_TRUE(srv.start());
     UseServer(srv.server());
     WinSetWindowText(ArticleView, "left from before");
+    for (const char* f : {kHeadFileName, kArticleFileName}) DosDelete(f);
 
     ASSERT_TRUE(Fetch(kGroup, "1"));
 
