@@ -391,6 +391,21 @@ MRESULT QueryText(ListBox* box, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(CopyOut(m.at(row).text, buffer, size));
 }
 
+// The view would hand the selection of a single-selection list on to a
+// neighbour of the deleted current item; the cursor moves there first, so
+// the deletion takes the item's selection with it and selects nothing else.
+MRESULT DeleteItem(ListBox* box, LONG row) {
+  ListModel& m = box->items();
+  if (!m.valid(row)) return MRFROMLONG(m.count());
+  QItemSelectionModel* sel = box->selectionModel();
+  if (sel->currentIndex().row() == row) {
+    const LONG next = m.valid(row + 1) ? row + 1 : row - 1;
+    sel->setCurrentIndex(m.valid(next) ? m.index(next, 0) : QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+  m.remove(row);
+  return MRFROMLONG(m.count());
+}
+
 MRESULT ListMessage(WindowRec& w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ListBox* box = View(w);
   if (!box) return 0;
@@ -400,7 +415,7 @@ MRESULT ListMessage(WindowRec& w, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_QUERYITEMCOUNT: return MRFROMLONG(m.count());
     case LM_INSERTITEM: return InsertItem(box, mp1, mp2);
     case LM_INSERTMULTITEMS: return InsertMany(box, mp1, mp2);
-    case LM_DELETEITEM: if (m.valid(row)) m.remove(row); return MRFROMLONG(m.count());
+    case LM_DELETEITEM: return DeleteItem(box, row);
     case LM_DELETEALL: m.clear(); return TRUE;
     case LM_SELECTITEM: return SelectItem(box, mp1, mp2);
     case LM_QUERYSELECTION: return QuerySelection(box, mp1);

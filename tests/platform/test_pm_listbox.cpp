@@ -225,6 +225,32 @@ TEST_F(ListBoxTest, SelectionFirstAndNextByStyle) {
   }
 }
 
+// Deleting a selected item leaves nothing selected in its place: the item
+// after it does not inherit the selection (a second "Remove" would take it),
+// and the other items keep theirs, moved up where they followed it.
+TEST_F(ListBoxTest, DeletingASelectedItemSelectsNoOther) {
+  struct Case { const char* name; ULONG style; std::vector<LONG> selected; std::vector<LONG> afterDeleting3; };
+  const Case cases[] = {
+      {"single", 0, {3}, {}},
+      {"multiple", LS_MULTIPLESEL, {1, 3, 4}, {1, 3}},
+      {"extended", LS_MULTIPLESEL | LS_EXTENDEDSEL, {1, 3, 4}, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND h = list(c.style);
+    for (int i = 0; i < 6; ++i) Insert(h, LIT_END, "item " + std::to_string(i));
+    for (LONG i : c.selected) WinSendMsg(h, LM_SELECTITEM, MPFROMSHORT(static_cast<SHORT>(i)), TRUE);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(h, LM_DELETEITEM, MPFROMSHORT(3), 0)), 5);
+    EXPECT_EQ(Selected(h), c.afterDeleting3);
+    EXPECT_EQ(ItemText(h, 3), "item 4");
+    // The last item, selected and deleted: nothing before it takes over.
+    WinSendMsg(h, LM_SELECTITEM, MPFROMSHORT(4), TRUE);
+    WinSendMsg(h, LM_DELETEITEM, MPFROMSHORT(4), 0);
+    EXPECT_EQ(Selected(h), c.afterDeleting3);
+    WinDestroyWindow(h);
+  }
+}
+
 TEST_F(ListBoxTest, InsertManyAtOnce) {
   const char* names[] = {"comp.lang.c", "alt.test", "Misc.misc", "comp.lang.c", "zz"};
   LBOXINFO info{LIT_END, 5, 0, 0};
