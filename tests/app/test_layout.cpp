@@ -9,6 +9,8 @@
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "main_window_fixture.h"
+#include "nntp/group_list_loader.h"
+#include "nntp/group_list_worker.h"
 #include "resources/command_ids.h"
 
 namespace {
@@ -17,15 +19,28 @@ using twtest::kHidden;
 using twtest::PlaceOf;
 using twtest::Shown;
 
+// Far longer than a load of a one-line group.lst or a refused connection.
+constexpr int kGroupWorkerWaitMs = 30'000;
+
 class LayoutTest : public twtest::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     SizeClient(600, 400);
   }
+  // A download or load that a panel switch started ends before the window
+  // it fills goes and the next test resets the flags it clears.
   void TearDown() override {
+    EXPECT_TRUE(pmtest::RunUntil([] { return GroupListActive == 0 && GroupListLoadsActive == 0; },
+                                 kGroupWorkerWaitMs));
     std::filesystem::remove("group.lst");
     MainWindowTest::TearDown();
+  }
+  // Until the download or load has ended and given the panel switch back.
+  static void WaitForGroupWorkers() {
+    EXPECT_TRUE(pmtest::RunUntil(
+        [] { return GroupListActive == 0 && GroupListLoadsActive == 0 && GroupsBusy == 0; },
+        kGroupWorkerWaitMs));
   }
   bool Lit(HWND tab) { return WinSendMsg(tab, BM_QUERYHILITE, 0, 0) != 0; }
 };
@@ -260,15 +275,24 @@ TEST_F(LayoutTest, YesToLoadNewsgroupsStartsTheDownloadAndKeepsTheView) {
   EXPECT_EQ(GroupListPending, 0);
   EXPECT_EQ(ShowSubscribed, 1);
   EXPECT_EQ(AllGroupsLoaded, 0);
+  // No server is set: the download fails and gives the panel switch back,
+  // still on the subscribed groups.
+  WaitForGroupWorkers();
+  EXPECT_EQ(GroupsBusy, 0);
+  EXPECT_EQ(ShowSubscribed, 1);
+  EXPECT_EQ(PlaceOf(SubscribedListBox), (Shown{0, 240, 200, 96, true}));
 }
 
 TEST_F(LayoutTest, WithGroupListTheLoaderFillsTheListWithoutAQuestion) {
-  std::ofstream("group.lst") << "alt.test\r\n.\r\n";
+  std::ofstream("group.lst") << "215\r\nalt.test\r\n.\r\n";
   Command(CMD_TOGGLE_GROUPS_PANEL);
   EXPECT_TRUE(pmtest::ShownMessageBoxes().empty());
   EXPECT_EQ(ShowSubscribed, 0);
   EXPECT_EQ(AllGroupsLoaded, 1);
   EXPECT_EQ(GroupsBusy, 1);
+  WaitForGroupWorkers();
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(AllGroupsListBox, LM_QUERYITEMCOUNT, 0, 0)), 1);
+  EXPECT_EQ(PlaceOf(AllGroupsListBox), (Shown{0, 240, 200, 96, true}));
 }
 
 TEST_F(LayoutTest, AllNewsgroupsTabWithoutGroupListAsksAndStaysOnItsPane) {
