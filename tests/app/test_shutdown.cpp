@@ -108,6 +108,55 @@ TEST_F(ShutdownTest, AnUnusableStoredPlaceIsIgnored) {
   }
 }
 
+// A place kept from a larger screen opens on this one: cut to the screen and
+// moved onto it, with room above it for the title bar. A place on the screen
+// is kept as it is.
+TEST_F(ShutdownTest, AStoredPlaceOffTheScreenIsPulledOntoIt) {
+  const LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  ASSERT_GT(sw, 400);
+  ASSERT_GT(sh, 300);
+  auto placeAfterRestore = [&](const StoredPosition& stored) {
+    PrfWriteProfileData(HINI_USERPROFILE, "Tidewell", "Position", &stored, sizeof stored);
+    EXPECT_TRUE(RestoreFramePosition(frame_));
+    pmtest::RunFor(20);
+    SWP swp{};
+    WinQueryWindowPos(frame_, &swp);
+    return swp;
+  };
+  const SWP inside = placeAfterRestore({100, 80, 300, 200});
+  EXPECT_EQ(inside.x, 100);
+  EXPECT_EQ(inside.y, 80);
+
+  struct Case {
+    const char* what;
+    StoredPosition stored;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"top above the screen", {40, sh - 100, 300, 200}, false},
+      {"right of the screen", {sw - 50, 20, 300, 200}, false},
+      {"below and left of it", {-80, -60, 300, 200}, false},
+      {"larger than the screen", {40, 88, sw + 100, sh + 50}, true},
+  };
+  for (const Case& c : cases) {
+    const SWP swp = placeAfterRestore(c.stored);
+    EXPECT_GE(swp.x, 0) << c.what;
+    EXPECT_GE(swp.y, 0) << c.what;
+    EXPECT_LE(swp.x + swp.cx, sw) << c.what;
+    // Some room above the frame is left for the window manager's title bar.
+    EXPECT_LT(swp.y + swp.cy + 16, sh) << c.what;
+    if (c.cut) {
+      EXPECT_LT(swp.cx, sw) << c.what;
+      EXPECT_GT(swp.cx, sw - 20) << c.what;
+      EXPECT_LT(swp.cy, sh) << c.what;
+    } else {
+      EXPECT_EQ(swp.cx, c.stored.cx) << c.what;
+      EXPECT_EQ(swp.cy, c.stored.cy) << c.what;
+    }
+  }
+}
+
 TEST_F(ShutdownTest, FontsAndColoursAreStoredForTheNextStart) {
   static const char kFont[] = "14.Courier";
   WinSetPresParam(ArticleView, PP_FONTNAMESIZE, sizeof kFont, kFont);
