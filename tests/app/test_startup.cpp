@@ -19,6 +19,7 @@
 #include "platform/pm/pm.h"
 #include "platform/pm/testhook.h"
 #include "resources/login_ids.h"
+#include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "support/app_sandbox.h"
 
@@ -55,22 +56,31 @@ void CloseWhenShown() {
 }
 
 // Runs the program to its end and prints what a user would have seen: the
-// directory it ended in, the captions of its message boxes and the number of
-// login dialogs, as one line for the death-test matcher.
+// directory it ended in, the captions of its message boxes, the number of
+// login dialogs, whether user.lst holds a hash and whether the settings were
+// asked for, as one line for the death-test matcher.
 [[noreturn]] void RunAndReport(const AppSandbox& sandbox) {
   ostest::SetSilentBeeps(true);
   // A failed start shows one of these and closes.
   pmtest::ExpectMessageBox("Login Failed", MBID_OK);
   pmtest::ExpectMessageBox("Disk Error", MBID_OK);
+  // A start without news.rc asks for the settings; a failed login never
+  // gets that far.
+  pmtest::ExpectMessageBox("Settings", MBID_OK);
+  pmtest::ExpectDialog({DLG_SETTINGS, {}, DID_CANCEL});
   CloseWhenShown();
   const int code = TideWellMain();
   std::string boxes;
   for (auto& b : pmtest::ShownMessageBoxes()) boxes += b.caption + "|";
-  int logins = 0;
-  for (ULONG id : pmtest::ShownDialogs()) logins += id == DLG_LOGIN;
+  int logins = 0, settingsAsked = 0;
+  for (ULONG id : pmtest::ShownDialogs()) {
+    logins += id == DLG_LOGIN;
+    settingsAsked += id == DLG_SETTINGS;
+  }
+  for (auto& b : pmtest::ShownMessageBoxes()) settingsAsked += b.caption == "Settings";
   const bool hashed = ReadFile(sandbox.file("user.lst")).find("$y$") != std::string::npos;
-  std::fprintf(stderr, "code=%d cwd=%s boxes=%s logins=%d hashed=%d\n", code,
-               BaseName(OsCurrentDir()).c_str(), boxes.c_str(), logins, hashed);
+  std::fprintf(stderr, "code=%d cwd=%s boxes=%s logins=%d hashed=%d settings=%d\n", code,
+               BaseName(OsCurrentDir()).c_str(), boxes.c_str(), logins, hashed, settingsAsked);
   std::fflush(stderr);
   std::_Exit(0);
 }
@@ -89,7 +99,16 @@ TEST_F(StartupTest, WithoutUserListNobodyLogsIn) {
         WriteFile(sandbox.file("news.rc"), "\n");
         RunAndReport(sandbox);
       },
-      ExitedWithCode(0), "code=0 cwd=start boxes= logins=0 hashed=0");
+      ExitedWithCode(0), "code=0 cwd=start boxes= logins=0 hashed=0 settings=0");
+}
+
+TEST_F(StartupTest, WithoutSettingsFileTheSettingsAreAskedFor) {
+  EXPECT_EXIT(
+      {
+        AppSandbox sandbox;
+        RunAndReport(sandbox);
+      },
+      ExitedWithCode(0), "code=0 cwd=start .*logins=0 hashed=0 settings=1");
 }
 
 TEST_F(StartupTest, RightPasswordEntersTheUserDirectory) {
@@ -104,7 +123,7 @@ TEST_F(StartupTest, RightPasswordEntersTheUserDirectory) {
         RunAndReport(sandbox);
       },
       // The old reversible value is replaced by a hash once it has matched.
-      ExitedWithCode(0), "code=0 cwd=alice boxes= logins=1 hashed=1");
+      ExitedWithCode(0), "code=0 cwd=alice boxes= logins=1 hashed=1 settings=0");
 }
 
 struct FailedStart {
@@ -135,8 +154,8 @@ TEST_P(FailedStartTest, ShowsItsBoxAndCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, FailedStartTest,
     ::testing::Values(
-        FailedStart{"Cancel", "alice", "abcd", DID_LOGIN_CANCEL, "cwd=start boxes=Login Failed\\| logins=1"},
-        FailedStart{"MissingDirectory", "bob", "abcd", DID_LOGIN_OK, "cwd=start boxes=Disk Error\\| logins=1"}),
+        FailedStart{"Cancel", "alice", "abcd", DID_LOGIN_CANCEL, "cwd=start boxes=Login Failed\\| logins=1 hashed=0 settings=0"},
+        FailedStart{"MissingDirectory", "bob", "abcd", DID_LOGIN_OK, "cwd=start boxes=Disk Error\\| logins=1 hashed=1 settings=0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The dialog itself, loaded modeless so the test can type several attempts.
