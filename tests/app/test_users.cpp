@@ -1,0 +1,195 @@
+// The user editor (Edit Users and Add User) and the Log In and Log Out
+// commands, through the main window. user.lst and relative user directories
+// belong to the start directory, wherever a login has moved since.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/login.h"
+#include "data/user_editor.h"
+#include "data/user_table.h"
+#include "main_window_fixture.h"
+#include "platform/os/services.h"
+#include "resources/command_ids.h"
+#include "resources/login_ids.h"
+#include "resources/resource_ids.h"
+#include "resources/user_dialog_ids.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "abcd" in the old reversible form, for two users; alice is listed twice.
+constexpr const char* kUserList = "alice bcda alicedir\r\nbob bcda bobdir\r\nalice x y\r\n";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class UsersTest : public twtest::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    start_ = twtest::Sandbox().startDir();
+    Reset();
+  }
+  // The start directory current again, without users or their directories.
+  void Reset() {
+    fs::current_path(start_);
+    for (const char* name : {"user.lst", "alicedir", "bobdir", "carol", "y"})
+      fs::remove_all(start_ + "/" + name);
+    SetStartDirectory();
+    LoggedInUser = UserRecord{};
+    userCount = 0;
+  }
+  void TearDown() override {
+    fs::current_path(start_);
+    MainWindowTest::TearDown();
+  }
+
+  void WriteUserList(const char* text) {
+    std::ofstream(start_ + "/user.lst", std::ios::binary) << text;
+    ASSERT_TRUE(LoadUserTable());
+  }
+  // Logged in as alice: her directory is current.
+  void EnterAliceDirectory() {
+    fs::create_directory(start_ + "/alicedir");
+    fs::current_path(start_ + "/alicedir");
+  }
+
+  static std::vector<std::string> Items(HWND list) {
+    std::vector<std::string> items;
+    const LONG n = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < n; ++i) {
+      char text[64] = {};
+      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(i), sizeof text), MPFROMP(text));
+      items.push_back(text);
+    }
+    return items;
+  }
+  static void Press(HWND dlg, ULONG id) {
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(id)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+  }
+
+  std::string start_;
+};
+
+// Whichever button closes Add User, the editor writes the list to the start
+// directory, lists the names it did not show yet and makes the directories.
+TEST_F(UsersTest, AddWritesTheStartDirectoryListAndMakesTheDirectories) {
+  const struct {
+    const char* name;
+    ULONG press;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"Cancel", DID_ADD_USER_CANCEL, {"alice", "bob"}},
+      {"Ok", DID_ADD_USER_OK, {"alice", "bob", "carol"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    WriteUserList(kUserList);
+    EnterAliceDirectory();
+    HWND dlg = WinLoadDlg(HWND_DESKTOP, client_, EditUsersDlgProc, NULLHANDLE, DLG_EDIT_USERS, nullptr);
+    ASSERT_NE(dlg, NULLHANDLE);
+    HWND list = WinWindowFromID(dlg, DID_EDIT_USERS_LIST);
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"alice", "bob"}));
+
+    pmtest::ExpectDialog({DLG_ADD_USER,
+                          {{DID_ADD_USER_NAME, "carol"}, {DID_ADD_USER_PASSWORD, "pw"},
+                           {DID_ADD_USER_AGAIN, "pw"}, {DID_ADD_USER_DIRECTORY, "carol"}},
+                          c.press});
+    Press(dlg, DID_EDIT_USERS_ADD);
+    EXPECT_EQ(Items(list), c.listed);
+
+    const std::string written = ReadFile(start_ + "/user.lst");
+    EXPECT_EQ(written.rfind("alice bcda alicedir\r\nbob bcda bobdir\r\nalice x y\r\n", 0), 0u);
+    EXPECT_EQ(written.find("carol $y$") != std::string::npos, c.press == DID_ADD_USER_OK);
+    EXPECT_FALSE(fs::exists(start_ + "/alicedir/user.lst"));
+    for (const char* dir : {"alicedir", "bobdir", "y"}) EXPECT_TRUE(fs::is_directory(start_ + "/" + dir)) << dir;
+    EXPECT_EQ(fs::is_directory(start_ + "/carol"), c.press == DID_ADD_USER_OK);
+    EXPECT_FALSE(fs::exists(start_ + "/alicedir/bobdir"));
+    // A user added in this run can log in at once.
+    EXPECT_EQ(VerifyUser("carol", "pw") >= 0, c.press == DID_ADD_USER_OK);
+
+    Press(dlg, DID_EDIT_USERS_DONE);
+    EXPECT_FALSE(WinIsWindowVisible(dlg));
+    WinDestroyWindow(dlg);
+  }
+}
+
+// A refused entry shows why and leaves the dialog open with nothing stored.
+TEST_F(UsersTest, AddUserRefusalsKeepTheDialogOpen) {
+  WriteUserList(kUserList);
+  const struct {
+    const char* name;
+    const char* password;
+    const char* again;
+    const char* directory;
+    const char* caption;
+    const char* text;
+  } cases[] = {
+      {"carol", "pw", "pW", "carol", "Password Error", "Passwords do not match."},
+      {"bob", "pw", "pw", "carol", "Add User", "This user name is already listed."},
+      {"carol smith", "pw", "pw", "carol", "Add User", "Fields cannot contain blanks."},
+  };
+  HWND dlg = WinLoadDlg(HWND_DESKTOP, client_, AddUserDlgProc, NULLHANDLE, DLG_ADD_USER, nullptr);
+  ASSERT_NE(dlg, NULLHANDLE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    pmtest::ClearShown();
+    WinSetDlgItemText(dlg, DID_ADD_USER_NAME, c.name);
+    WinSetDlgItemText(dlg, DID_ADD_USER_PASSWORD, c.password);
+    WinSetDlgItemText(dlg, DID_ADD_USER_AGAIN, c.again);
+    WinSetDlgItemText(dlg, DID_ADD_USER_DIRECTORY, c.directory);
+    pmtest::ExpectMessageBox(c.caption, MBID_OK);
+    Press(dlg, DID_ADD_USER_OK);
+    const auto boxes = pmtest::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_TRUE(boxes[0].style & MB_ERROR);
+    EXPECT_TRUE(WinIsWindowVisible(dlg));
+    EXPECT_EQ(userCount, 3);
+  }
+  WinDestroyWindow(dlg);
+}
+
+TEST_F(UsersTest, LogInReplacesOnlyTheLoggedInUser) {
+  // Without a user list the command does nothing.
+  Command(CMD_LOG_IN);
+  EXPECT_TRUE(pmtest::ShownDialogs().empty());
+
+  WriteUserList(kUserList);
+  EnterAliceDirectory();
+  const std::string aliceDir = fs::current_path().string();
+  pmtest::ExpectDialog({DLG_LOGIN, {{DID_LOGIN_USERNAME, "bob"}, {DID_LOGIN_PASSWORD, "abcd"}}, DID_LOGIN_OK});
+  Command(CMD_LOG_IN);
+  EXPECT_EQ(pmtest::ShownDialogs(), std::vector<ULONG>{DLG_LOGIN});
+  EXPECT_STREQ(LoggedInUser.name, "bob");
+  EXPECT_STREQ(LoggedInUser.directory, "bobdir");
+  EXPECT_EQ(fs::current_path().string(), aliceDir);
+  EXPECT_FALSE(fs::exists(start_ + "/bobdir"));
+  // Bob's old value became a hash in the start directory's list.
+  EXPECT_NE(ReadFile(start_ + "/user.lst").find("bob $y$"), std::string::npos);
+
+  pmtest::ExpectDialog({DLG_LOGIN, {}, DID_LOGIN_CANCEL});
+  Command(CMD_LOG_IN);
+  EXPECT_STREQ(LoggedInUser.name, "bob");
+}
+
+TEST_F(UsersTest, LogOutMakesTheParentDirectoryCurrent) {
+  EnterAliceDirectory();
+  Command(CMD_LOG_OUT);
+  EXPECT_EQ(fs::current_path(), fs::path(start_));
+  Command(CMD_LOG_OUT);
+  EXPECT_EQ(fs::current_path(), fs::path(start_).parent_path());
+}
+
+}  // namespace
