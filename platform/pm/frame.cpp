@@ -17,9 +17,12 @@ namespace {
 using pmi::Kind;
 using pmi::Window;
 
-// A frame the shell places: most of the screen, centred.
+// A frame the shell places: most of the screen, centred. On a small screen
+// (800 x 600) a share alone gives a frame narrower than a window laid out for
+// 640 x 480 and its row of toolbar buttons, so it is never smaller than that
+// while the screen has room.
 constexpr int kShellShareNum = 3, kShellShareDen = 4;
-constexpr int kShellMinCx = 320, kShellMinCy = 240;
+constexpr int kShellMinCx = 680, kShellMinCy = 480;
 
 class PmFrame : public QMainWindow {
  protected:

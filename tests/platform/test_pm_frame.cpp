@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -117,6 +118,17 @@ TEST_F(PmFrame, ClientIsCreatedSizedBeforeTheFrameShows) {
   WinQueryWindowRect(frame_, &frameRect);
   WinQueryWindowRect(client_, &clientRect);
   EXPECT_LT(clientRect.yTop, frameRect.yTop);
+}
+
+TEST_F(PmFrame, TheShellGivesRoomForA640By480WindowOnASmallScreen) {
+  const LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  SWP swp{};
+  WinQueryWindowPos(frame_, &swp);
+  EXPECT_GE(swp.cx, std::min<LONG>(sw, 680));
+  EXPECT_GE(swp.cy, std::min<LONG>(sh, 480));
+  EXPECT_LE(swp.cx, sw);
+  EXPECT_LE(swp.cy, sh);
 }
 
 TEST_F(PmFrame, MenuTextsBecomeQtMnemonics) {
