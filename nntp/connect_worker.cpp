@@ -217,8 +217,15 @@ void RunOnline(HWND hwndMain, nntp::WorkerScope& scope, GroupsBusyHold& groupsBu
       status.show(nntp::kTextConnectionFailed);
       return;
   }
-  nntp::SendQueuedPosts(conn, status);
+  const nntp::QueuedPostsResult posts = nntp::SendQueuedPosts(conn, status);
   conn.close();
+  // The queue stays for the next run, but a run whose connection ended is
+  // not a complete one: "Done." would hide that nothing more was posted.
+  if (posts.connectionLost) {
+    Connected = 0;
+    status.show(nntp::kTextConnectionFailed);
+    return;
+  }
   status.show(kTextDone);
   Connected = 1;
 }

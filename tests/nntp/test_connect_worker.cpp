@@ -341,6 +341,28 @@ TEST_F(ConnectWorkerTest, TheRunPostsTheQueueAfterTheGroupsAndEndsConnected) {
   EXPECT_EQ(commands[2], "post\r\n");
 }
 
+// The server hangs up after the second article: the run must not end as a
+// complete one, and the messages it could not post wait for the next run.
+TEST_F(ConnectWorkerTest, AConnectionLostWhilePostingEndsTheRunAsFailed) {
+  NewsScript script;
+  script.groups["comp.x"] = "211 3 1 3 comp.x\r\n";
+  script.posts = {kTaken, kHungUp};
+  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+  UseServer(server.address());
+  WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
+  WriteTextFile("post.txt", QueuedMessage(1) + QueuedMessage(2) + QueuedMessage(3));
+  Connected = 1;
+
+  RunConnectWorker();
+
+  EXPECT_EQ(Status(), "Connection Failed.");
+  EXPECT_EQ(Connected.load(), 0);
+  EXPECT_EQ(GroupsBusy.load(), 0);
+  EXPECT_EQ(Items(), std::vector<std::string>{"3    comp.x"});
+  EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(2) + QueuedMessage(3));
+  server.commands();
+}
+
 // ---------------------------------------------------------------- offline
 
 namespace {
