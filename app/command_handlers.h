@@ -10,6 +10,10 @@
 // ---------------------------------------------------------------- workers
 // Each starts its thread with MainWindow's handle and returns.
 void StartConnectWorker(HWND hwndMain);
+// Connect to Server (1) and Offline Mode (0): OnlineMode takes `onlineMode`
+// only when the run starts, so a command refused while a run is active
+// changes nothing.
+void StartConnectWorkerInMode(HWND hwndMain, int onlineMode);
 void StartGroupListWorker(HWND hwndMain);
 void StartGroupListLoader(HWND hwndMain);
 // The group to subscribe to is the selected all-groups item's text.

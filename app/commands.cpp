@@ -87,15 +87,9 @@ void CmdRefreshGroupList(HWND hwnd) {
 
 // ---------------------------------------------------------------- connecting
 
-void CmdConnect(HWND hwnd) {
-  OnlineMode = 1;
-  StartConnectWorker(hwnd);
-}
+void CmdConnect(HWND hwnd) { StartConnectWorkerInMode(hwnd, 1); }
 
-void CmdOfflineMode(HWND hwnd) {
-  OnlineMode = 0;
-  StartConnectWorker(hwnd);
-}
+void CmdOfflineMode(HWND hwnd) { StartConnectWorkerInMode(hwnd, 0); }
 
 // ---------------------------------------------------------------- composing
 

@@ -269,11 +269,22 @@ void ConnectWorker(HWND hwndMain) {
   RunOnline(hwndMain, scope, groupsBusy);
 }
 
-void StartConnectWorker(HWND hwndMain) {
+namespace {
+
+constexpr int kKeepMode = -1;
+
+void StartRun(HWND hwndMain, int onlineMode) {
   int idle = 0;
   if (!ConnectActive.compare_exchange_strong(idle, 1)) {
     WinSetWindowText(StatusLine, kTextStillUpdating);
     return;
   }
+  if (onlineMode != kKeepMode) OnlineMode = onlineMode;
   if (!StartWorker(ConnectWorker, hwndMain)) ConnectActive = 0;
 }
+
+}  // namespace
+
+void StartConnectWorker(HWND hwndMain) { StartRun(hwndMain, kKeepMode); }
+
+void StartConnectWorkerInMode(HWND hwndMain, int onlineMode) { StartRun(hwndMain, onlineMode); }

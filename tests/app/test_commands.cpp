@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "app/window_ids.h"
+#include "nntp/connect_worker.h"
 #include "main_window_fixture.h"
 #include "platform/pm/resource.h"
 #include "resources/command_ids.h"
@@ -139,12 +140,17 @@ TEST_F(CommandTest, ReplyWithoutAnyArticleSaysSo) {
 }
 
 TEST_F(CommandTest, ConnectAndOfflineModeSetTheMode) {
+  // Each command starts a run; the next one is taken once it has ended.
+  const auto runEnded = [] { return ConnectActive.load() == 0; };
   Command(CMD_OFFLINE_MODE);
   EXPECT_EQ(OnlineMode, 0);
+  ASSERT_TRUE(pmtest::RunUntil(runEnded, 30'000));
   Command(CMD_UPDATE);  // keeps the mode
   EXPECT_EQ(OnlineMode, 0);
+  ASSERT_TRUE(pmtest::RunUntil(runEnded, 30'000));
   Command(CMD_CONNECT);
   EXPECT_EQ(OnlineMode, 1);
+  ASSERT_TRUE(pmtest::RunUntil(runEnded, 30'000));
 }
 
 TEST_F(CommandTest, HelpShowsAText) {

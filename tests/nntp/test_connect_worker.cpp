@@ -213,6 +213,12 @@ TEST_F(ConnectWorkerTest, ASecondRunIsRefusedWhileOneIsActive) {
   ASSERT_TRUE(pmtest::RunUntil([] { return Status() == "Connecting to Server, Please Wait."; }));
   StartConnectWorker(MainWindow);
   EXPECT_EQ(Status(), "Still Updating Newsgroups..");
+  // A refused Offline Mode leaves the mode alone too: the next Update would
+  // otherwise go offline without being asked to.
+  WinSetWindowText(StatusLine, "");
+  StartConnectWorkerInMode(MainWindow, 0);
+  EXPECT_EQ(Status(), "Still Updating Newsgroups..");
+  EXPECT_EQ(OnlineMode.load(), 1);
   release = true;
   ASSERT_TRUE(pmtest::RunUntil([] { return ConnectActive.load() == 0; }, kWorkerWaitMs));
 
