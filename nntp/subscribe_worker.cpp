@@ -101,7 +101,12 @@ void SubscribeWorker(HWND) {
   status.show(kTextSubscribing);
   nntp::ServerConnection& conn = scope.connection();
   if (nntp::OpenServerConnection(conn, settings.newsServer, status) < 0) return;
-  conn.readLine();
+  // Any greeting lets the run go on; none at all (closed, or silent past the
+  // read limit) ends it, rather than waiting once more for a group reply.
+  if (!conn.readLine()) {
+    status.show(nntp::kTextConnectionFailed);
+    return;
+  }
   if (nntp::IsPostingGreeting(conn.line)) ConnectStarted = 1;
   const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
                                 settings.loginPassword};

@@ -158,6 +158,40 @@ TEST_F(SubscribeTest, TheLoginComesBeforeTheGroupWhenTheSettingsAskForIt) {
             (Lines{"authinfo user tester", "authinfo pass right", "group comp.os.os2"}));
 }
 
+// Any greeting lets the run go on; a connection that ends before greeting
+// ends the run without a command sent.
+TEST_F(SubscribeTest, AnyGreetingGoesOnButNoGreetingEndsTheRun) {
+  const struct {
+    const char* what;
+    Reply greeting;
+    const char* status;
+    Lines commands;
+  } cases[] = {
+      {"a greeting without posting", Reply{"201 no posting here"}, "Subscribed.",
+       {"group comp.os.os2"}},
+      {"a greeting of another kind", Reply{"400 service temporarily unavailable"}, "Subscribed.",
+       {"group comp.os.os2"}},
+      {"no greeting at all", Reply::Drop(), "Connection Failed.", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      SubscribedTableGuard guard;
+      subscribedCount = 0;
+    }
+    WriteText("group.sub", ".\n");
+    WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
+    ScriptedNntpServer srv(c.greeting);
+    srv.on("group ", Reply{"211 1234 1 1234 comp.os.os2"});
+    ASSERT_TRUE(srv.start());
+    UseServer(srv.server());
+    Subscribe(kOs2);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(srv.commands(), c.commands);
+    EXPECT_EQ(SubscribeIdle.load(), 1);
+  }
+}
+
 // Subscribing while the first connect-and-update run still waits for the
 // server, or after one that never got to read group.sub: the table is still
 // empty, but group.sub holds the user's groups. They stay.
