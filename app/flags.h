@@ -13,8 +13,13 @@ inline std::atomic<int> ConnectStarted{0};
 inline std::atomic<int> GroupsBusy{0};
 // A header load runs; opening another group is refused.
 inline std::atomic<int> HeaderBusy{0};
-// A pane is being filled; the placeholder list stands in for it.
+// The panes being filled, one bit each: the header load's article list and
+// the article fetch's view. Each worker sets and clears only its own bit, so
+// the one that ends first leaves the other's pane covered; the placeholder
+// list stands in for a pane while its bit is set. 0: nothing is filled.
 inline std::atomic<int> ViewBusy{0};
+constexpr int kViewBusyArticleView = 1;
+constexpr int kViewBusyArticleList = 2;
 // No subscription runs.
 inline std::atomic<int> SubscribeIdle{1};
 // A downloaded group list waits to be loaded into the all-groups list.

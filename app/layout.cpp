@@ -100,21 +100,69 @@ void HideDecodePanel() {
     HideWindow(h);
 }
 
+// ---------------------------------------------------------------- panes being filled
+
+namespace {
+
+bool PaneBeingFilled(HWND hwnd) {
+  if (hwnd == ArticleView) return (ViewBusy & kViewBusyArticleView) != 0;
+  if (hwnd == ArticleListBox) return (ViewBusy & kViewBusyArticleList) != 0;
+  return false;
+}
+
+// One placeholder for two panes: when both are filled and shown, the view's
+// pane has it and the article panel stays empty until its list is back.
+void PlacePlaceholderFor(const ClientSize& c, int busy) {
+  const bool view = (busy & kViewBusyArticleView) && ShowArticleView != 0;
+  const bool list = (busy & kViewBusyArticleList) != 0;
+  if (ZoomMode == 0) {
+    if (view) PlaceWindow(PlaceholderListBox, LowerPanePlace(c.W, c.H));
+    else if (list && ShowKillList == 0) PlaceWindow(PlaceholderListBox, ArticlePanelPlace(c.W, c.H));
+    else HideWindow(PlaceholderListBox);
+    return;
+  }
+  const int pane = ZoomPane;
+  if ((view && pane == kZoomPaneArticleView) || (list && pane == kZoomPaneArticleList))
+    PlaceWindow(PlaceholderListBox, ZoomAreaPlace(c.W, c.H));
+  else
+    HideWindow(PlaceholderListBox);
+}
+
+}  // namespace
+
+void PlacePane(HWND hwnd, const Place& p) {
+  if (PaneBeingFilled(hwnd)) HideWindow(hwnd);
+  else PlaceWindow(hwnd, p);
+}
+
+void PlacePlaceholder(const ClientSize& c) { PlacePlaceholderFor(c, ViewBusy); }
+
+// Both workers may change ViewBusy side by side. Each places after its own
+// change and again while ViewBusy moved under it, so the last placing was
+// done for the last change.
+void PlacePlaceholder() {
+  int seen;
+  do {
+    seen = ViewBusy;
+    PlacePlaceholderFor(QueryClientSize(MainWindow), seen);
+  } while (ViewBusy != seen);
+}
+
+// ---------------------------------------------------------------- normal pieces
+
 void PlaceArticleViewPane(const ClientSize& c) {
-  const bool busy = ViewBusy != 0;
-  PlaceWindow(busy ? PlaceholderListBox : ArticleView, LowerPanePlace(c.W, c.H));
-  HideWindow(busy ? ArticleView : PlaceholderListBox);
+  PlacePane(ArticleView, LowerPanePlace(c.W, c.H));
+  PlacePlaceholder(c);
 }
 
 void ApplyNormalPanes(const ClientSize& c) {
   const LONG W = c.W, H = c.H, W3 = W / 3;
   PlaceWindow(MessagePanelTitle, {0, H / 2 - R + M, W, R});
   if (ShowArticleView == 0) {
-    HideWindow(PlaceholderListBox);
     HideWindow(ArticleView);
     PlaceDecodePanel(c, kDecodePictureRaiseLayout);
   } else {
-    PlaceArticleViewPane(c);
+    PlacePane(ArticleView, LowerPanePlace(c.W, c.H));
     HideDecodePanel();
   }
   PlaceWindow(ArticlePanelTitle, {W3, H - R - T, 2 * W3 - 5, R});
@@ -124,8 +172,10 @@ void ApplyNormalPanes(const ClientSize& c) {
   HideWindow(subscribed ? AllGroupsListBox : SubscribedListBox);
   PlaceWindow(StatusLine, {0, 0, W / 2, S});
   const bool kill = ShowKillList == 1;
-  PlaceWindow(kill ? KillListBox : ArticleListBox, ArticlePanelPlace(W, H));
+  if (kill) PlaceWindow(KillListBox, ArticlePanelPlace(W, H));
+  else PlacePane(ArticleListBox, ArticlePanelPlace(W, H));
   HideWindow(kill ? ArticleListBox : KillListBox);
+  PlacePlaceholder(c);
 }
 
 // ---------------------------------------------------------------- zoom pieces
@@ -145,7 +195,7 @@ HWND ZoomPaneWindow(int pane) {
 void PlaceZoomPane(int pane, const ClientSize& c) {
   Place p = ZoomAreaPlace(c.W, c.H);
   if (pane == kZoomPaneDecodeQueue) p.cx = 2 * (c.W / 3);
-  PlaceWindow(ZoomPaneWindow(pane), p);
+  PlacePane(ZoomPaneWindow(pane), p);
 }
 
 void PlaceZoomTabs(const ClientSize& c) {
@@ -186,5 +236,6 @@ void ApplyLayout(HWND hwndMain) {
     return;
   }
   PlaceZoomPane(ZoomPane, c);
+  PlacePlaceholder(c);
   PlaceZoomTabs(c);
 }

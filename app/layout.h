@@ -58,6 +58,11 @@ void PlaceWindow(HWND hwnd, const Place& place);
 // Gives a child size 0, which takes it off the screen.
 void HideWindow(HWND hwnd);
 
+// PlaceholderListBox over the pane on the screen that a worker is filling
+// (ViewBusy; the view's pane before the article list's), or out of sight.
+// Workers call it after changing their ViewBusy bit.
+void PlacePlaceholder();
+
 // WM_SIZE: the layout of the present mode.
 void ApplyLayout(HWND hwndMain);
 

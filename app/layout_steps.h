@@ -15,7 +15,12 @@ void ApplyNormalPanes(const ClientSize& c);
 // above the status strip.
 void PlaceDecodePanel(const ClientSize& c, LONG pictureRaise);
 void HideDecodePanel();
-// ArticleView, or PlaceholderListBox while a worker fills a pane.
+// A pane's window at `place`; while a worker fills it (ViewBusy), out of
+// sight instead, for PlacePlaceholder to stand in.
+void PlacePane(HWND hwnd, const Place& place);
+// PlacePlaceholder for a layout being applied at size c.
+void PlacePlaceholder(const ClientSize& c);
+// ArticleView at the lower pane, or PlaceholderListBox while it is filled.
 void PlaceArticleViewPane(const ClientSize& c);
 
 void PlaceZoomTabs(const ClientSize& c);

@@ -58,6 +58,7 @@ void ShowZoomPane(HWND hwndMain, int pane) {
     if (other != pane) HideWindow(ZoomPaneWindow(other));
   PlaceZoomPane(pane, c);
   ZoomPane = pane;
+  PlacePlaceholder(c);
 }
 
 }  // namespace
@@ -120,11 +121,13 @@ void CmdToggleArticlePanel(HWND hwndMain) {
     WinSetWindowText(ArticlePanelTitle, kKillFileTitle);
     PlaceWindow(KillListBox, ArticlePanelPlace(c.W, c.H));
     HideWindow(ArticleListBox);
+    PlacePlaceholder(c);
     return;
   }
   ShowKillList = 0;
   HideWindow(KillListBox);
-  PlaceWindow(ArticleListBox, ArticlePanelPlace(c.W, c.H));
+  PlacePane(ArticleListBox, ArticlePanelPlace(c.W, c.H));
+  PlacePlaceholder(c);
   char first[kArticleNumberBytes] = {};
   char last[kArticleNumberBytes] = {};
   QueryArticleRange(first, last, kArticleNumberBytes);
@@ -143,8 +146,8 @@ void CmdToggleLowerPane(HWND hwndMain) {
     return;
   }
   WinSetWindowText(MessagePanelTitle, kDecodeQueueTitle);
-  HideWindow(PlaceholderListBox);
   HideWindow(ArticleView);
   PlaceDecodePanel(c, kDecodePictureRaiseToggle);
   ShowArticleView = 0;
+  PlacePlaceholder(c);
 }

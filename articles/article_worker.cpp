@@ -96,43 +96,45 @@ class ViewAppender {
 // loses one dot.
 const char* Unstuffed(const char* line) { return line[0] == '.' && line[1] == '.' ? line + 1 : line; }
 
-// The lower pane while the article fills: PlaceholderListBox stands in for
+// The view's ViewBusy bit from the start of a fetch to its end, and the lower
+// pane while the article fills: from cover() PlaceholderListBox stands in for
 // ArticleView, and once the fetch ends, however it ends, the view takes its
-// pane again - in the zoom layout as the pane shown.
+// pane again - in the zoom layout as the pane shown. A header load filling
+// the article list meanwhile keeps its bit and its cover.
 class ViewPane {
  public:
-  ViewPane() = default;
+  ViewPane() { ViewBusy.fetch_or(kViewBusyArticleView); }
   ViewPane(const ViewPane&) = delete;
   ViewPane& operator=(const ViewPane&) = delete;
   ~ViewPane() {
-    if (begun_) restore();
+    ViewBusy.fetch_and(~kViewBusyArticleView);
+    if (covered_) restore();
+    else putBack();
+    PlacePlaceholder();
   }
 
   void cover() {
-    begun_ = true;
+    covered_ = true;
     if (ShowArticleView == 0) return;
-    if (ZoomMode == 0) {
-      PlaceWindow(PlaceholderListBox, LowerPanePlace());
-    } else if (ZoomPane == kZoomPaneArticleView) {
-      PlaceWindow(PlaceholderListBox, ZoomAreaPlace());
-    } else {
-      return;
-    }
-    HideWindow(ArticleView);
+    PlacePlaceholder();
+    if (ZoomMode == 0 || ZoomPane == kZoomPaneArticleView) HideWindow(ArticleView);
   }
 
  private:
   void restore() {
     if (ShowArticleView == 0) return;
-    if (ZoomMode == 0) {
-      PlaceWindow(ArticleView, LowerPanePlace());
-    } else {
-      CmdZoomTabArticleView(MainWindow);
-    }
-    HideWindow(PlaceholderListBox);
+    if (ZoomMode == 0) PlaceWindow(ArticleView, LowerPanePlace());
+    else CmdZoomTabArticleView(MainWindow);
+  }
+  // Ended before the cover: a layout applied meanwhile may have hidden the
+  // view for the bit; it goes back where it is shown, the zoomed pane kept.
+  void putBack() {
+    if (ShowArticleView == 0) return;
+    if (ZoomMode == 0) PlaceWindow(ArticleView, LowerPanePlace());
+    else if (ZoomPane == kZoomPaneArticleView) PlaceWindow(ArticleView, ZoomAreaPlace());
   }
 
-  bool begun_ = false;
+  bool covered_ = false;
 };
 
 // ---------------------------------------------------------------- status texts
@@ -202,8 +204,8 @@ void FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) 
 }
 
 void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
-  nntp::WorkerScope scope(StatusLine, ViewBusy, 0);
-  ViewBusy = 1;
+  nntp::WorkerScope scope(StatusLine);
+  ViewPane pane;
   WinSetWindowText(ArticleView, "");
   PostStatus(hwndMain, kTextLoadingArticle);
   nntp::ServerConnection& conn = scope.connection();
@@ -217,7 +219,6 @@ void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
     PostStatus(hwndMain, nntp::kTextNoSuchGroup);
     return;
   }
-  ViewPane pane;
   pane.cover();
   // A number that could end the command early is never sent.
   if (!nntp::IsCommandArgument(request.number) || request.number[0] == '\0') return;
@@ -243,11 +244,10 @@ void ShowArticleFile() {
 }
 
 void FetchOffline(const ArticleRequest& request) {
-  nntp::WorkerScope scope(StatusLine, ViewBusy, 0);
+  nntp::WorkerScope scope(StatusLine);
   extractOfflineArticle(request.group, request.number);
-  ViewBusy = 1;
-  WinSetWindowText(ArticleView, "");
   ViewPane pane;
+  WinSetWindowText(ArticleView, "");
   pane.cover();
   ShowArticleFile();
   WinSetWindowText(StatusLine, kTextArticleOffline);

@@ -44,22 +44,36 @@ void PostProgress(HWND hwndMain, LONG percent) {
   WinPostMsg(hwndMain, UM_PROGRESS, MPFROMLONG(percent), 0);
 }
 
-// ViewBusy from the moment the placeholder stands in until the worker ends.
-class ViewBusyHold {
+// Steps 9 and 13: the article list out of sight while it fills (in the zoom
+// layout only when it is the pane shown), the placeholder in its place, and
+// its own ViewBusy bit set; an article fetch filling the view meanwhile keeps
+// its bit and its cover. However the worker ends, the list comes back.
+class ListFill {
  public:
-  ViewBusyHold() = default;
-  ~ViewBusyHold() {
-    if (held_) ViewBusy = 0;
+  ListFill() = default;
+  ~ListFill() {
+    if (covered_) uncover();
   }
-  ViewBusyHold(const ViewBusyHold&) = delete;
-  ViewBusyHold& operator=(const ViewBusyHold&) = delete;
-  void set() {
-    held_ = true;
-    ViewBusy = 1;
+  ListFill(const ListFill&) = delete;
+  ListFill& operator=(const ListFill&) = delete;
+
+  void cover() {
+    covered_ = true;
+    ViewBusy.fetch_or(kViewBusyArticleList);
+    PlacePlaceholder();
+    if (ZoomMode == 0 || ZoomPane == kZoomPaneArticleList) HideWindow(ArticleListBox);
+  }
+
+  void uncover() {
+    covered_ = false;
+    ViewBusy.fetch_and(~kViewBusyArticleList);
+    if (ZoomMode == 0) PlaceWindow(ArticleListBox, ArticlePanelPlace());
+    else CmdZoomTabArticleList(MainWindow);
+    PlacePlaceholder();
   }
 
  private:
-  bool held_ = false;
+  bool covered_ = false;
 };
 
 // What the load needs of the group's subscription, copied out under the
@@ -167,24 +181,6 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const char* group, bo
   return true;
 }
 
-// Steps 9 and 13: the placeholder stands in for the article list while it
-// fills, in the zoom layout only when the list is the pane shown.
-void ShowPlaceholder() {
-  if (ZoomMode == 0) {
-    PlaceWindow(PlaceholderListBox, ArticlePanelPlace());
-    HideWindow(ArticleListBox);
-  } else if (ZoomPane == kZoomPaneArticleList) {
-    PlaceWindow(PlaceholderListBox, ZoomAreaPlace());
-    HideWindow(ArticleListBox);
-  }
-}
-
-void ShowArticleList() {
-  if (ZoomMode == 0) PlaceWindow(ArticleListBox, ArticlePanelPlace());
-  else CmdZoomTabArticleList(MainWindow);
-  HideWindow(PlaceholderListBox);
-}
-
 void SetArticleTitle() {
   std::string first, last;
   ArticleTableRange(first, last);
@@ -263,7 +259,7 @@ long HeaderRangeStart(long startArticle, long high, long capacity, bool* raised)
 void HeaderWorker(HWND hwndMain) {
   nntp::WorkerScope scope(StatusLine, HeaderBusy, 0);
   HeaderBusy = 1;
-  ViewBusyHold viewBusy;
+  ListFill listFill;
   DosDelete(kSortFileName);
   char group[kCurrentGroupBytes];
   CopyCurrentGroup(group, sizeof group);
@@ -276,15 +272,15 @@ void HeaderWorker(HWND hwndMain) {
   if (threaded) ThreadSort(StatusLine);
   const bool fromSort = threaded && OsFileExists(kSortFileName);
   LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
+  SetArticleTableGroup(group);
 
-  ShowPlaceholder();
-  viewBusy.set();
+  listFill.cover();
   const GroupState state = CopyGroupState(group);
   currentGroupIndex = state.index;
   SetArticleTitle();
   FillArticleList(hwndMain, state, sortMethod);
 
-  ShowArticleList();
+  listFill.uncover();
   PostProgress(hwndMain, kProgressClear);
   scope.status().show(raised ? kTextNewestOnly : kTextHeadersDone);
 }

@@ -216,15 +216,57 @@ TEST_F(LayoutTest, DecodePanelFromItsTitleSitsFivePixelsHigherThanAfterAResize) 
     EXPECT_EQ(PlaceOf(h), kHidden);
 }
 
-TEST_F(LayoutTest, PlaceholderStandsInForTheArticleViewWhileAPaneIsFilled) {
-  ViewBusy = 1;
-  SizeClient(600, 402);
-  EXPECT_EQ(PlaceOf(PlaceholderListBox), (Shown{0, 20, 600, 195, true}));
-  EXPECT_EQ(PlaceOf(ArticleView), kHidden);
-  ViewBusy = 0;
-  SizeClient(600, 400);
-  EXPECT_EQ(PlaceOf(ArticleView), (Shown{0, 20, 600, 194, true}));
+TEST_F(LayoutTest, PlaceholderStandsInForThePaneBeingFilled) {
+  const Shown lower{0, 20, 600, 195, true};
+  const Shown panel{200, 241, 395, 97, true};
+  const struct {
+    const char* what;
+    int busy;
+    Shown placeholder, view, list;
+  } cases[] = {
+      {"the view", kViewBusyArticleView, lower, kHidden, panel},
+      {"the list", kViewBusyArticleList, panel, lower, kHidden},
+      {"both: the view's pane has it", kViewBusyArticleView | kViewBusyArticleList, lower, kHidden,
+       kHidden},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewBusy = c.busy;
+    SizeClient(600, 402);
+    EXPECT_EQ(PlaceOf(PlaceholderListBox), c.placeholder);
+    EXPECT_EQ(PlaceOf(ArticleView), c.view);
+    EXPECT_EQ(PlaceOf(ArticleListBox), c.list);
+    ViewBusy = 0;
+    SizeClient(600, 400);
+    EXPECT_EQ(PlaceOf(ArticleView), (Shown{0, 20, 600, 194, true}));
+    EXPECT_EQ(PlaceOf(ArticleListBox), (Shown{200, 240, 395, 96, true}));
+    EXPECT_EQ(PlaceOf(PlaceholderListBox), kHidden);
+  }
+  // The kill list in the article panel is not covered for the list behind it.
+  ViewBusy = kViewBusyArticleList;
+  Command(CMD_TOGGLE_ARTICLE_PANEL);
+  EXPECT_EQ(PlaceOf(KillListBox), (Shown{200, 240, 395, 96, true}));
   EXPECT_EQ(PlaceOf(PlaceholderListBox), kHidden);
+  Command(CMD_TOGGLE_ARTICLE_PANEL);
+  EXPECT_EQ(PlaceOf(PlaceholderListBox), (Shown{200, 240, 395, 96, true}));
+  EXPECT_EQ(PlaceOf(ArticleListBox), kHidden);
+}
+
+TEST_F(LayoutTest, InTheZoomLayoutThePlaceholderStandsInOnlyForTheZoomedPane) {
+  const Shown zoomArea{0, 20, 600, 270, true};
+  ViewBusy = kViewBusyArticleList;
+  Command(CMD_ZOOM_ON);
+  EXPECT_EQ(PlaceOf(PlaceholderListBox), kHidden);
+  Command(CMD_TAB_ARTICLE_LIST);
+  EXPECT_EQ(PlaceOf(PlaceholderListBox), zoomArea);
+  EXPECT_EQ(PlaceOf(ArticleListBox), kHidden);
+  Command(CMD_TAB_CURRENT_ARTICLE);
+  EXPECT_EQ(PlaceOf(ArticleView), zoomArea);
+  EXPECT_EQ(PlaceOf(PlaceholderListBox), kHidden);
+  ViewBusy = kViewBusyArticleView;
+  SizeClient(600, 402);
+  EXPECT_EQ(PlaceOf(PlaceholderListBox), (Shown{0, 20, 600, 272, true}));
+  EXPECT_EQ(PlaceOf(ArticleView), kHidden);
 }
 
 TEST_F(LayoutTest, GroupsTitleSwitchesBetweenTheTwoLists) {
