@@ -107,10 +107,14 @@ void ReloadArticleList(ReloadMode mode) {
     WinSetWindowText(StatusLine, kTextBusyLoadingOtherGroup);
     return;
   }
-  WinEnableWindowUpdate(ArticleListBox, FALSE);
-  WinSendMsg(ArticleListBox, LM_DELETEALL, 0, 0);
   char group[kCurrentGroupBytes];
   CopyCurrentGroup(group, sizeof group);
+  // After an open that failed, the table and header.txt still hold the group
+  // before; rebuilt under this group's name they would catch it up to the
+  // other group's numbers or clear its marks.
+  if (!ArticleTableHolds(group)) return;
+  WinEnableWindowUpdate(ArticleListBox, FALSE);
+  WinSendMsg(ArticleListBox, LM_DELETEALL, 0, 0);
   const int sortMethod = settings.sortMethod;
   if (mode == ReloadMode::AllRead)
     ReloadAllRead(group, sortMethod);

@@ -15,6 +15,8 @@ std::atomic<LONG> currentGroupIndex{-1};
 namespace {
 
 std::mutex currentValuesMutex;
+// The group the table was filled for; under the table's lock.
+char tableGroup[kCurrentGroupBytes] = {};
 
 void CopyCut(char* out, std::size_t size, const char* text, std::size_t limit) {
   if (size == 0) return;
@@ -49,6 +51,16 @@ void ReplaceArticleTable(ArticleRecord* records, std::size_t count) {
   const LONG old = articleCount.load();
   for (std::size_t k = count; k < static_cast<std::size_t>(old); ++k) ArticleTable[k] = ArticleRecord{};
   articleCount = static_cast<LONG>(count);
+}
+
+void SetArticleTableGroup(const char* name) {
+  ArticleTableGuard guard;
+  CopyCut(tableGroup, sizeof tableGroup, name, kCurrentGroupChars);
+}
+
+bool ArticleTableHolds(const char* name) {
+  ArticleTableGuard guard;
+  return name && std::strcmp(tableGroup, name) == 0;
 }
 
 bool FindArticleRecord(const char* number, ArticleRecord& out) {

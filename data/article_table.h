@@ -62,6 +62,13 @@ void CutToField(std::string& text, std::size_t chars = kArticleFieldChars);
 // most kMaxArticles; articleCount follows. One step under the table's lock.
 void ReplaceArticleTable(ArticleRecord* records, std::size_t count);
 
+// The group whose header load filled the table last. A load that ends early
+// (no such group, no connection) leaves the table and the header files of
+// the group before, while currentGroup already names the new one.
+void SetArticleTableGroup(const char* name);
+// Whether the table holds the articles of group `name`.
+bool ArticleTableHolds(const char* name);
+
 // A copy of the first entry whose number text equals `number`; false (and
 // `out` untouched) when no valid entry matches.
 bool FindArticleRecord(const char* number, ArticleRecord& out);

@@ -86,7 +86,7 @@ class ReadStateTest : public twtest::MainWindowTest {
     twtest::MainWindowTest::TearDown();
   }
 
-  // The open group: its record, its subscribed item with `count`.
+  // The open group, loaded: its record, its subscribed item with `count`.
   void OpenGroup(LONG startArticle, const std::vector<LONG>& marks, LONG count) {
     const int index = AppendSubscribedGroup(kGroup, startArticle);
     for (LONG m : marks) AddReadMark(index, m);
@@ -94,6 +94,7 @@ class ReadStateTest : public twtest::MainWindowTest {
     FormatGroupLine(text, sizeof text, count, kGroup);
     WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(text));
     SetCurrentGroup(kGroup);
+    SetArticleTableGroup(kGroup);
   }
 
   void ListArticles(const std::vector<std::string>& items) {

@@ -4,6 +4,7 @@
 // ways the load starts: refused while another runs, offline.
 #include "header_worker_fixture.h"
 
+#include "app/read_state.h"
 #include "support/scripted_nntp.h"
 
 using namespace headertest;
@@ -129,6 +130,46 @@ TEST_F(HeaderWorkerTest, NoSuchGroupEndsTheLoadAndKeepsTheOldFile) {
   EXPECT_TRUE(Items().empty());
   EXPECT_EQ(ReadTextFile("header.txt"), "221 s\r\n7 Old\r\n.\r\n");
   EXPECT_TRUE(srv.waitForClosed(5000));
+}
+
+// After an open that fails, the table and header.txt still hold the group
+// opened before; marking all read or unread must not hand its articles to
+// the group that failed (its startArticle would jump to the other group's
+// highest number, and its unread articles would be lost).
+TEST_F(HeaderWorkerTest, AfterAFailedOpenMarkingAllLeavesThatGroupAlone) {
+  ScriptedNntpServer srv;
+  srv.on("group", [](const std::string& command) {
+    return command == "group tw.first" ? Reply{"211 3 501 503 tw.first"} : Reply{"411 no such group"};
+  });
+  srv.on("xhdr subject", Reply::Multi("221 s", {"501 One", "502 Two", "503 Three"}));
+  srv.on("xhdr from", Reply::Multi("221 f", {"501 a", "502 b", "503 c"}));
+  srv.on("xhdr lines", Reply::Multi("221 l", {"501 1", "502 2", "503 3"}));
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortAscending);
+  Subscribe("tw.first", 0);
+  const int failed = Subscribe("tw.gone", 7, {9});
+  ASSERT_TRUE(Load("tw.first"));
+  ASSERT_EQ(Items().size(), 3u);
+
+  ASSERT_TRUE(Load("tw.gone"));
+  ASSERT_EQ(Text(StatusLine), "No such group.");
+
+  for (ReloadMode mode : {ReloadMode::AllRead, ReloadMode::AllUnread}) {
+    ReloadArticleList(mode);
+    EXPECT_TRUE(Items().empty());
+    SubscribedTableGuard guard;
+    const SubscribedGroup& g = SubscribedTable[failed];
+    EXPECT_EQ(g.startArticle, 7);
+    ASSERT_EQ(g.readMarkCount, 1);
+    EXPECT_EQ(g.readMarks[0], 9);
+  }
+
+  // Once the group loads again, the commands act on it.
+  ASSERT_TRUE(Load("tw.first"));
+  ReloadArticleList(ReloadMode::AllRead);
+  EXPECT_EQ(Items().size(), 3u);
+  SubscribedTableGuard guard;
+  EXPECT_EQ(SubscribedTable[0].startArticle, 503);
 }
 
 TEST_F(HeaderWorkerTest, ASecondOpenWhileOneRunsIsRefused) {
