@@ -116,6 +116,9 @@ std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMetho
   item += marker;
   item += r.number;
   PadTo(item, kItemNumberColumn);
+  // A number that fills its column still ends at a blank: run on into the
+  // lines text it would be read back as another article's number.
+  if (item.back() != ' ') item += ' ';
   item += r.lines;
   PadTo(item, kItemLinesColumn);
   if (sortMethod == SortThreaded && r.threadDepth > 0) {

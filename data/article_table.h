@@ -98,7 +98,8 @@ void CopyCurrentArticle(char* out, std::size_t size);
 // ---------------------------------------------------------------- list items
 
 // The ArticleListBox item of `record`: the marker, the number padded to 9
-// characters, the lines text padded to 15, in threaded order (sortMethod 3)
+// characters (a longer number is followed by one blank, so that it ends at
+// a blank like any other), the lines text padded to 15, in threaded order (sortMethod 3)
 // one " -->" per level of threadDepth and "Re:", the subject, " (", the
 // author and ")".
 std::string FormatArticleLine(char marker, const ArticleRecord& record, int sortMethod);

@@ -27,10 +27,12 @@ TEST(ArticleLineTest, ColumnsMarkersAndArrows) {
       {"the number padded to 9 and the lines to 15", kMarkerUnread,
        Record("4711", " Subject text", "a@b.example", "12"), SortAscending,
        " 4711    12     Subject text (a@b.example)"},
-      {"an 8-character number fills the column exactly", kMarkerRead,
-       Record("12345678", " S", "x", "3"), SortDescending, "*123456783      S (x)"},
-      {"a 10-character number pushes the lines text on", kMarkerOffline,
-       Record("1234567890", " S", "x", "3"), SortAscending, "#12345678903    S (x)"},
+      {"an 8-character number fills the column and a blank ends it", kMarkerRead,
+       Record("12345678", " S", "x", "3"), SortDescending, "*12345678 3     S (x)"},
+      {"a 10-character number pushes the lines text on, after a blank", kMarkerOffline,
+       Record("1234567890", " S", "x", "3"), SortAscending, "#1234567890 3   S (x)"},
+      {"a 7-character number is padded with one blank", kMarkerUnread,
+       Record("1234567", " S", "x", "3"), SortAscending, " 1234567 3      S (x)"},
       {"lines text past its column is not cut", kMarkerUnread,
        Record("1", " S", "x", "1234567"), SortAscending, " 1       1234567 S (x)"},
       {"depth 2 in threaded order", kMarkerUnread, Record("7", " Hello", "bob", "4", 2), SortThreaded,
@@ -44,6 +46,28 @@ TEST(ArticleLineTest, ColumnsMarkersAndArrows) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatArticleLine(c.marker, c.record, c.sortMethod), c.item) << c.what;
+  }
+}
+
+// What opening, marking, queuing and the offline marks read back from an
+// item must be the number it was built from, however long the number is.
+TEST(ArticleLineTest, TheNumberReadBackIsTheOneTheItemWasBuiltFrom) {
+  const struct {
+    const char* number;
+    const char* lines;
+  } cases[] = {
+      {"4711", "12"},      {"1234567", "3"},    {"12345678", "3"},   {"12345678", ""},
+      {"123456789", "42"}, {"1234567890", "7"}, {"2147483647", "1"}, {"12345678901234", "5"},
+  };
+  for (const auto& c : cases) {
+    for (int sortMethod : {SortAscending, SortThreaded}) {
+      const std::string item = FormatArticleLine(kMarkerUnread, Record(c.number, " S", "x", c.lines, 1), sortMethod);
+      char text[kCurrentArticleBytes];
+      ArticleNumberTextFromItem(item.c_str(), text, sizeof text);
+      EXPECT_EQ(std::string(text), c.number) << item;
+      const long long value = std::stoll(c.number);
+      EXPECT_EQ(ArticleNumberFromItem(item.c_str()), value > 0x7fffffff ? 0 : static_cast<LONG>(value)) << item;
+    }
   }
 }
 
