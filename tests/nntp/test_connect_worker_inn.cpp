@@ -117,7 +117,10 @@ TEST_F(ConnectWorkerTest, TheAuthenticatingServerCountsAfterTheRightLoginOnly) {
 TEST_F(ConnectWorkerTest, TwoQueuedPostsAreTakenAndServedBack) {
   if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
   UseServer(Inn().server());
-  const std::string tag = "queued " + std::to_string(::getpid());
+  // The server keeps what earlier runs posted: the subjects of this one are
+  // its own even when the test repeats in one process.
+  static int run = 0;
+  const std::string tag = "queued " + std::to_string(::getpid()) + "." + std::to_string(++run);
   auto message = [&](int n) {
     return "Path: tester\r\n"
            "From: tester@example.invalid (Tester)\r\n"
@@ -144,7 +147,7 @@ TEST_F(ConnectWorkerTest, TwoQueuedPostsAreTakenAndServedBack) {
   std::vector<std::string> subjects;
   for (const std::string& line :
        reader.lines("xhdr subject " + std::to_string(group.low) + "-" + std::to_string(group.high))) {
-    if (line.find(tag) != std::string::npos) subjects.push_back(line.substr(line.find(' ') + 1));
+    if (line.find(tag + " #") != std::string::npos) subjects.push_back(line.substr(line.find(' ') + 1));
   }
   EXPECT_EQ(subjects, (std::vector<std::string>{tag + " #1\r\n", tag + " #2\r\n"}));
   const std::vector<std::string> body = reader.lines("body " + std::to_string(group.high));
