@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "app/window_ids.h"
+#include "data/article_table.h"
 #include "nntp/connect_worker.h"
 #include "main_window_fixture.h"
 #include "platform/pm/resource.h"
@@ -104,6 +105,9 @@ TEST_F(CommandTest, BusyRefusalsOnlyShowTheirText) {
   AddItems(SubscribedListBox, {"    3 alt.one "});
   WinSendMsg(AllGroupsListBox, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
   WinSendMsg(SubscribedListBox, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+  // The group being read and its articles stay as they are.
+  SetCurrentGroup("alt.reading");
+  AddItems(ArticleListBox, {" 17 Subject"});
   const struct {
     const char* what;
     std::atomic<int>* flag;
@@ -127,6 +131,10 @@ TEST_F(CommandTest, BusyRefusalsOnlyShowTheirText) {
     else
       Command(r.source);
     EXPECT_EQ(Text(StatusLine), r.text);
+    char group[kCurrentGroupBytes] = {};
+    CopyCurrentGroup(group, sizeof group);
+    EXPECT_STREQ(group, "alt.reading");
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(ArticleListBox, LM_QUERYITEMCOUNT, 0, 0)), 1);
     *r.flag = before;
   }
 }
