@@ -52,7 +52,8 @@ std::vector<LONG> SortedMarks(const char* group) {
 }
 
 // Every article not marked comes back with "*"; the group is caught up to
-// the highest of them.
+// the highest article loaded. The marks are cleared, so a marked article
+// above the highest unmarked one would otherwise come back unread.
 void ReloadAllRead(const char* group, int sortMethod) {
   const std::vector<LONG> marks = SortedMarks(group);
   std::vector<std::string> items;
@@ -64,9 +65,9 @@ void ReloadAllRead(const char* group, int sortMethod) {
     for (LONG k = 0; k < count; ++k) {
       const ArticleRecord& a = ArticleTable[k];
       const LONG n = std::atol(a.number.c_str());
+      highest = std::max(highest, n);
       if (std::binary_search(marks.begin(), marks.end(), n)) continue;
       items.push_back(FormatArticleLine(kMarkerRead, a, sortMethod));
-      highest = std::max(highest, n);
     }
   }
   InsertItems(items, sortMethod);
