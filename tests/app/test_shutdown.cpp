@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,8 @@
 #include "app/frame_position.h"
 #include "app/main_window.h"
 #include "app/shutdown.h"
+#include "data/settings.h"
+#include "data/subscribed_table.h"
 #include "main_window_fixture.h"
 #include "resources/login_ids.h"
 
@@ -60,12 +63,32 @@ TEST_F(ShutdownTest, ClosesWithNoWorkingFilePresent) {
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
+// What the shutdown writes reads back as the table and the settings held.
 TEST_F(ShutdownTest, SaveOnExitRewritesGroupSubAndNewsRc) {
   std::ofstream("group.sub") << "stale\r\n";
+  subscribedCount = 0;
+  const int group = AppendSubscribedGroup("alt.saved", 40);
+  ASSERT_GE(group, 0);
+  AddReadMark(group, 45);
+  AddReadMark(group, 47);
+  const Settings before = settings;
+  std::snprintf(settings.newsServer, sizeof settings.newsServer, "%s", "news.example");
   SaveOnExit = 1;
   Close();
-  EXPECT_NE(Slurp("group.sub"), "stale\r\n");
-  EXPECT_TRUE(fs::exists("news.rc"));
+
+  subscribedCount = 0;
+  ASSERT_TRUE(ReadGroupFile());
+  const int back = FindSubscribedGroup("alt.saved");
+  ASSERT_GE(back, 0);
+  EXPECT_EQ(SubscribedTable[back].startArticle, 40);
+  for (const auto [article, read] : {std::pair{39, true}, std::pair{44, false}, std::pair{45, true},
+                                     std::pair{46, false}, std::pair{47, true}})
+    EXPECT_EQ(IsArticleRead(back, article), read) << article;
+  Settings saved;
+  ASSERT_TRUE(LoadSettings(saved));
+  EXPECT_STREQ(saved.newsServer, "news.example");
+  settings = before;
+  subscribedCount = 0;
 }
 
 TEST_F(ShutdownTest, FramePlaceAndSizeComeBackAtTheNextStart) {
