@@ -69,17 +69,26 @@ void FormatGroupLine(char* out, std::size_t size, LONG count, const char* name) 
   FormatSubscribedItem(out, size, count < 0 ? 0 : count, name, true);
 }
 
+// The box's own search finds the items that contain the name, from any
+// thread in one call each; every hit is checked by its whole name.
 LONG FindGroupItem(const char* name) {
   if (!name || name[0] == '\0') return -1;
-  const LONG count = LONGFROMMR(WinSendMsg(SubscribedListBox, LM_QUERYITEMCOUNT, 0, 0));
-  for (LONG i = 0; i < count; ++i) {
+  LONG previous = -1;
+  SHORT start = LIT_FIRST;
+  for (;;) {
+    const LONG hit = LONGFROMMR(WinSendMsg(SubscribedListBox, LM_SEARCHSTRING,
+                                           MPFROM2SHORT(LSS_SUBSTRING | LSS_CASESENSITIVE, start),
+                                           MPFROMP(name)));
+    // The search wraps round: a hit not past the previous one is a repeat.
+    if (hit < 0 || hit <= previous) return -1;
     char text[kListItemBytes];
-    QueryItemText(SubscribedListBox, i, text, sizeof text);
+    QueryItemText(SubscribedListBox, hit, text, sizeof text);
     char itemName[kCurrentGroupBytes];
     GroupNameFromItem(text, itemName, sizeof itemName);
-    if (std::strcmp(itemName, name) == 0) return i;
+    if (std::strcmp(itemName, name) == 0) return hit;
+    previous = hit;
+    start = static_cast<SHORT>(hit);
   }
-  return -1;
 }
 
 void SetGroupCount(const char* name, LONG count) {

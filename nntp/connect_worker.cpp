@@ -10,6 +10,7 @@
 #include "app/command_handlers.h"
 #include "app/flags.h"
 #include "app/main_window.h"
+#include "app/read_state.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
 #include "nntp/queued_posts.h"
@@ -117,28 +118,6 @@ void CopyGroupName(int index, char (&name)[kGroupNameBytes]) {
 int SubscribedCountNow() {
   SubscribedTableGuard guard;
   return subscribedCount;
-}
-
-// The item of `name` in SubscribedListBox by the whole-name rule, or -1. The
-// box's own search finds items that contain the name; each is checked.
-LONG FindGroupItem(const char* name) {
-  LONG previous = -1;
-  SHORT start = LIT_FIRST;
-  for (;;) {
-    const LONG hit = LONGFROMMR(WinSendMsg(SubscribedListBox, LM_SEARCHSTRING,
-                                           MPFROM2SHORT(LSS_SUBSTRING | LSS_CASESENSITIVE, start),
-                                           MPFROMP(name)));
-    // The search wraps round: a hit not past the previous one is a repeat.
-    if (hit < 0 || hit <= previous) return -1;
-    char item[kItemTextBytes] = {};
-    WinSendMsg(SubscribedListBox, LM_QUERYITEMTEXT,
-               MPFROM2SHORT(static_cast<SHORT>(hit), kItemTextBytes), MPFROMP(item));
-    char itemName[kGroupNameBytes];
-    GroupNameFromItem(item, itemName, sizeof itemName);
-    if (std::strcmp(itemName, name) == 0) return hit;
-    previous = hit;
-    start = static_cast<SHORT>(hit);
-  }
 }
 
 // The group's item at the end of the list; a negative count shows as 0.

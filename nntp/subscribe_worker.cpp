@@ -8,6 +8,7 @@
 #include "app/command_handlers.h"
 #include "app/flags.h"
 #include "app/main_window.h"
+#include "app/read_state.h"
 #include "data/article_table.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
@@ -45,32 +46,10 @@ AddResult AddSubscription(const char* name) {
   return AddResult::Added;
 }
 
-// The item of `name` in SubscribedListBox by the whole-name rule. The box's
-// own search finds items that contain the name; each hit is checked.
-bool GroupIsListed(const char* name) {
-  LONG previous = -1;
-  SHORT start = LIT_FIRST;
-  for (;;) {
-    const LONG hit = LONGFROMMR(WinSendMsg(SubscribedListBox, LM_SEARCHSTRING,
-                                           MPFROM2SHORT(LSS_SUBSTRING | LSS_CASESENSITIVE, start),
-                                           MPFROMP(name)));
-    // The search wraps round: a hit not past the previous one is a repeat.
-    if (hit < 0 || hit <= previous) return false;
-    char item[kItemTextBytes] = {};
-    WinSendMsg(SubscribedListBox, LM_QUERYITEMTEXT,
-               MPFROM2SHORT(static_cast<SHORT>(hit), kItemTextBytes), MPFROMP(item));
-    char itemName[kGroupNameBytes];
-    GroupNameFromItem(item, itemName, sizeof itemName);
-    if (std::strcmp(itemName, name) == 0) return true;
-    previous = hit;
-    start = static_cast<SHORT>(hit);
-  }
-}
-
 // A run of the connect-and-update worker may be listing the groups afresh
 // meanwhile and list this one itself; it is listed once.
 void ListNewGroup(const char* name, long count) {
-  if (GroupIsListed(name)) return;
+  if (FindGroupItem(name) >= 0) return;
   char item[kItemTextBytes];
   FormatSubscribedItem(item, sizeof item, count, name, true);
   WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
