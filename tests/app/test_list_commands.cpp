@@ -12,6 +12,7 @@
 #include "platform/os/textfile.h"
 #include "resources/command_ids.h"
 #include "uudecode/decode_queue.h"
+#include "support/program_files.h"
 
 #include <sys/stat.h>
 
@@ -20,26 +21,10 @@
 
 namespace {
 
+using twtest::ReadTextFile;
+using twtest::ListItems;
+
 constexpr const char* kGroup = "tw.test.lists";
-
-std::string ReadTextFile(const char* name) {
-  TextFile f(name, TextFile::Read);
-  std::string text;
-  char buf[4096];
-  while (f.gets(buf, sizeof buf)) text += buf;
-  return text;
-}
-
-std::vector<std::string> Items(HWND list) {
-  std::vector<std::string> items;
-  const LONG n = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-  for (LONG i = 0; i < n; ++i) {
-    char text[1000] = {};
-    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(i), sizeof text), MPFROMP(text));
-    items.emplace_back(text);
-  }
-  return items;
-}
 
 std::string Item(char marker, int n) {
   ArticleRecord r;
@@ -101,12 +86,12 @@ TEST_F(ListCommandsTest, QueuingMarksReadAndAddsEachArticleOnce) {
   Select(ArticleListBox, 2);
   Command(CMD_TB_ADD_TO_DECODE);
 
-  EXPECT_EQ(Items(DecodeQueueListBox), (std::vector<std::string>{Item(' ', 7).substr(1), Item(' ', 9).substr(1)}));
+  EXPECT_EQ(ListItems(DecodeQueueListBox), (std::vector<std::string>{Item(' ', 7).substr(1), Item(' ', 9).substr(1)}));
   EXPECT_EQ(QueuedNumbers(), (std::vector<std::string>{"tw.test.lists 7", "tw.test.lists 9"}));
-  EXPECT_EQ(Items(ArticleListBox), (std::vector<std::string>{Item('*', 7), Item(' ', 8), Item('*', 9)}));
+  EXPECT_EQ(ListItems(ArticleListBox), (std::vector<std::string>{Item('*', 7), Item(' ', 8), Item('*', 9)}));
   EXPECT_EQ(NextSelectedItem(ArticleListBox, LIT_FIRST), LIT_NONE);
   EXPECT_EQ(Text(DecodeStatusLine), "Queuing article.");
-  EXPECT_EQ(Items(SubscribedListBox).at(0), GroupItem(3, kGroup));
+  EXPECT_EQ(ListItems(SubscribedListBox).at(0), GroupItem(3, kGroup));
   EXPECT_EQ(ReadTextFile("group.sub"), std::string(kGroup) + "\n0\n7\n9\n.\n.\n");
 }
 
@@ -135,7 +120,7 @@ TEST_F(ListCommandsTest, RemoveLeavesTheEntryBeingWorkedOn) {
   Select(DecodeQueueListBox, 1);
   Command(CMD_REMOVE_FILE_BUTTON);
   EXPECT_EQ(QueuedNumbers(), (std::vector<std::string>{"tw.test.lists 1", "tw.test.lists 3"}));
-  EXPECT_EQ(Items(DecodeQueueListBox), (std::vector<std::string>{Item(' ', 1).substr(1), Item(' ', 3).substr(1)}));
+  EXPECT_EQ(ListItems(DecodeQueueListBox), (std::vector<std::string>{Item(' ', 1).substr(1), Item(' ', 3).substr(1)}));
   // With nothing selected nothing goes.
   WinSendMsg(DecodeQueueListBox, LM_SELECTITEM, MPFROMLONG(LIT_NONE), 0);
   Command(CMD_DECODE_DELETE_ITEM);
@@ -173,7 +158,7 @@ TEST_F(ListCommandsTest, OfflineMarksGoToTheMarksFileAndTheList) {
   Select(ArticleListBox, 0);
   Select(ArticleListBox, 2);
   Command(CMD_MARK_OFFLINE);
-  EXPECT_EQ(Items(ArticleListBox), (std::vector<std::string>{Item('#', 21), Item(' ', 22), Item('#', 23)}));
+  EXPECT_EQ(ListItems(ArticleListBox), (std::vector<std::string>{Item('#', 21), Item(' ', 22), Item('#', 23)}));
   EXPECT_EQ(NextSelectedItem(ArticleListBox, LIT_FIRST), LIT_NONE);
   // The file grows; the whole list can be marked at once.
   Command(CMD_MARK_ALL_OFFLINE);
@@ -181,7 +166,7 @@ TEST_F(ListCommandsTest, OfflineMarksGoToTheMarksFileAndTheList) {
             "tw.test.lists 21\ntw.test.lists 23\n"
             "tw.test.lists 21\ntw.test.lists 22\ntw.test.lists 23\n");
   // Read state is not touched.
-  EXPECT_EQ(Items(SubscribedListBox).at(0), GroupItem(5, kGroup));
+  EXPECT_EQ(ListItems(SubscribedListBox).at(0), GroupItem(5, kGroup));
 }
 
 TEST_F(ListCommandsTest, OfflineMarksShowEvenWhenTheMarksFileCannotBeWritten) {
@@ -189,7 +174,7 @@ TEST_F(ListCommandsTest, OfflineMarksShowEvenWhenTheMarksFileCannotBeWritten) {
   ListArticles({21});
   Select(ArticleListBox, 0);
   Command(CMD_MARK_OFFLINE);
-  EXPECT_EQ(Items(ArticleListBox), (std::vector<std::string>{Item('#', 21)}));
+  EXPECT_EQ(ListItems(ArticleListBox), (std::vector<std::string>{Item('#', 21)}));
   rmdir("tidewell.oft");
 }
 
@@ -198,20 +183,20 @@ TEST_F(ListCommandsTest, UnsubscribingDropsTheGroupFromListTableAndFile) {
   Insert(SubscribedListBox, GroupItem(1, "tw.test.kept"));
   Select(SubscribedListBox, 0);
   Command(CMD_UNSUBSCRIBE);
-  EXPECT_EQ(Items(SubscribedListBox), (std::vector<std::string>{GroupItem(1, "tw.test.kept")}));
+  EXPECT_EQ(ListItems(SubscribedListBox), (std::vector<std::string>{GroupItem(1, "tw.test.kept")}));
   EXPECT_EQ(FindSubscribedGroup(kGroup), -1);
   EXPECT_EQ(ReadTextFile("group.sub"), "tw.test.kept\n3\n.\n.\n");
   // With nothing selected nothing happens.
   WinSendMsg(SubscribedListBox, LM_SELECTITEM, MPFROMLONG(LIT_NONE), 0);
   Command(CMD_UNSUBSCRIBE);
-  EXPECT_EQ(Items(SubscribedListBox).size(), 1u);
+  EXPECT_EQ(ListItems(SubscribedListBox).size(), 1u);
 }
 
 TEST_F(ListCommandsTest, RemovingAKillPatternRewritesTheKillFile) {
   for (const char* p : {"spammer", "Make money", "troll"}) Insert(KillListBox, p);
   Select(KillListBox, 1);
   Command(CMD_KILL_REMOVE);
-  EXPECT_EQ(Items(KillListBox), (std::vector<std::string>{"spammer", "troll"}));
+  EXPECT_EQ(ListItems(KillListBox), (std::vector<std::string>{"spammer", "troll"}));
   EXPECT_EQ(ReadTextFile(kKillFileName), "spammer\ntroll\n.\n");
   // Nothing selected: the file is written again as it is.
   WinSendMsg(KillListBox, LM_SELECTITEM, MPFROMLONG(LIT_NONE), 0);

@@ -13,6 +13,7 @@
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
 #include "resources/command_ids.h"
+#include "support/program_files.h"
 
 #include <cstdlib>
 #include <string>
@@ -20,31 +21,11 @@
 
 namespace {
 
+using twtest::ReadTextFile;
+using twtest::WriteTextFile;
+using twtest::ListItems;
+
 constexpr const char* kGroup = "tw.test.reading";
-
-std::string ReadTextFile(const char* name) {
-  TextFile f(name, TextFile::Read);
-  std::string text;
-  char buf[4096];
-  while (f.gets(buf, sizeof buf)) text += buf;
-  return text;
-}
-
-void WriteTextFile(const char* name, const std::string& text) {
-  TextFile f(name, TextFile::Write);
-  f.puts(text.c_str());
-}
-
-std::vector<std::string> Items(HWND list) {
-  std::vector<std::string> items;
-  const LONG n = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-  for (LONG i = 0; i < n; ++i) {
-    char text[1000] = {};
-    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(i), sizeof text), MPFROMP(text));
-    items.emplace_back(text);
-  }
-  return items;
-}
 
 // An article-list item of article `n` with `marker`.
 std::string Item(char marker, int n, const char* subject = " Subject", const char* author = "someone") {
@@ -117,7 +98,7 @@ class ReadStateTest : public twtest::MainWindowTest {
     WinSendMsg(client_, WM_CONTROL, MPFROM2SHORT(WID_ARTICLE_LIST, LN_ENTER), 0);
   }
 
-  LONG Count() { return std::atol(Items(SubscribedListBox).at(0).c_str()); }
+  LONG Count() { return std::atol(ListItems(SubscribedListBox).at(0).c_str()); }
 
   std::vector<LONG> Marks() {
     SubscribedTableGuard guard;
@@ -133,7 +114,7 @@ class ReadStateTest : public twtest::MainWindowTest {
   }
   std::string Markers() {
     std::string m;
-    for (const std::string& item : Items(ArticleListBox)) m += item.empty() ? '?' : item[0];
+    for (const std::string& item : ListItems(ArticleListBox)) m += item.empty() ? '?' : item[0];
     return m;
   }
 };
@@ -168,7 +149,7 @@ TEST_F(ReadStateTest, TheUnreadCountNeverGoesBelowZero) {
   EXPECT_EQ(Count(), 0);
   OpenArticle(1);
   EXPECT_EQ(Count(), 0);
-  EXPECT_EQ(Items(SubscribedListBox).at(0), "0    " + std::string(kGroup) + " ");
+  EXPECT_EQ(ListItems(SubscribedListBox).at(0), "0    " + std::string(kGroup) + " ");
   EXPECT_EQ(Marks(), (std::vector<LONG>{5, 6}));
 }
 
@@ -182,7 +163,7 @@ TEST_F(ReadStateTest, MarkReadTakesEverySelectedItemAndCutsLongOnes) {
   Command(CMD_MARK_READ);
 
   EXPECT_EQ(Markers(), " * *");
-  EXPECT_EQ(Items(ArticleListBox)[1], ("*" + Item(' ', 2, longSubject.c_str()).substr(1)).substr(0, 179));
+  EXPECT_EQ(ListItems(ArticleListBox)[1], ("*" + Item(' ', 2, longSubject.c_str()).substr(1)).substr(0, 179));
   EXPECT_EQ(NextSelectedItem(ArticleListBox, LIT_FIRST), LIT_NONE);
   EXPECT_EQ(Count(), 3);
   EXPECT_EQ(ReadTextFile("group.sub"), std::string(kGroup) + "\n0\n2\n4\n.\n.\n");
@@ -225,7 +206,7 @@ TEST_F(ReadStateTest, MarkAllReadKeepsTheSevenUnmarkedAndCatchesUpToTheHighest) 
 
   std::vector<std::string> expected;
   for (int n : {11, 12, 14, 16, 17, 18, 19}) expected.push_back(Item('*', n));
-  EXPECT_EQ(Items(ArticleListBox), expected);
+  EXPECT_EQ(ListItems(ArticleListBox), expected);
   EXPECT_EQ(Count(), 0);
   // The marks go, so the group catches up to its highest article, 20, which
   // was read already: from 19 on, the next load would show it unread again.
@@ -263,7 +244,7 @@ TEST_F(ReadStateTest, MarkAllUnreadRebuildsFromTheHeaderFilesWithKilledAuthorsBa
 
     Command(CMD_MARK_ALL_UNREAD);
 
-    EXPECT_EQ(Items(ArticleListBox), c.items);
+    EXPECT_EQ(ListItems(ArticleListBox), c.items);
     EXPECT_EQ(articleCount.load(), 3);
     EXPECT_EQ(Count(), 3);
     EXPECT_EQ(StartArticle(), 0);
@@ -278,7 +259,7 @@ TEST_F(ReadStateTest, TheListIsNotRebuiltWhileAGroupLoads) {
   HeaderBusy = 1;
   for (ULONG command : {CMD_MARK_ALL_READ, CMD_MARK_ALL_UNREAD}) {
     Command(command);
-    EXPECT_EQ(Items(ArticleListBox), (std::vector<std::string>{Item(' ', 1)}));
+    EXPECT_EQ(ListItems(ArticleListBox), (std::vector<std::string>{Item(' ', 1)}));
     EXPECT_EQ(Text(StatusLine), "Busy, Loading Other Group.");
     EXPECT_EQ(Count(), 1);
   }

@@ -8,21 +8,16 @@
 #include "data/settings.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
+#include "support/program_files.h"
 
 #include <cstdio>
 #include <string>
 
 namespace fetchtest {
 
-constexpr int kWorkerWaitMs = 60'000;
+using twtest::ReadTextFile;
 
-inline std::string ReadTextFile(const char* name) {
-  TextFile f(name, TextFile::Read);
-  std::string text;
-  char buf[4096];
-  while (f.gets(buf, sizeof buf)) text += buf;
-  return text;
-}
+constexpr int kWorkerWaitMs = 60'000;
 
 // ArticleView's text, lines separated by CR LF.
 inline std::string ViewText() {

@@ -15,6 +15,7 @@
 #include "platform/pm/pm.h"
 #include "platform/pm/testhook.h"
 #include "support/app_sandbox.h"
+#include "support/program_files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace headertest {
+
+using twtest::ReadTextFile;
+using twtest::WriteTextFile;
 
 constexpr int kWorkerWaitMs = 60'000;
 constexpr int kItemBytes = 4096;
@@ -39,19 +43,6 @@ inline MRESULT RecordingMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return 0;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-inline void WriteTextFile(const char* name, const std::string& text) {
-  TextFile f(name, TextFile::Write);
-  f.puts(text.c_str());
-}
-
-inline std::string ReadTextFile(const char* name) {
-  TextFile f(name, TextFile::Read);
-  std::string text;
-  char buf[4096];
-  while (f.gets(buf, sizeof buf)) text += buf;
-  return text;
 }
 
 inline std::vector<std::string> ListItems(HWND list) {

@@ -8,6 +8,7 @@
 #include "data/subscribed_table.h"
 #include "resources/command_ids.h"
 #include "support/inn_server.h"
+#include "support/program_files.h"
 
 #include <vector>
 
@@ -16,6 +17,8 @@ using fetchtest::ReadTextFile;
 using fetchtest::ViewText;
 
 namespace {
+
+using twtest::ListItems;
 
 InnServer& Inn() { return *InnServer::Shared(); }
 
@@ -28,19 +31,8 @@ constexpr const char* kDotLinesBody =
     "The line above is a single dot.\r\n"
     "End.\r\n";
 
-std::vector<std::string> Items(HWND list) {
-  std::vector<std::string> items;
-  const LONG n = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-  for (LONG i = 0; i < n; ++i) {
-    char text[kListItemBytes] = {};
-    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(i), sizeof text), MPFROMP(text));
-    items.emplace_back(text);
-  }
-  return items;
-}
-
 LONG ItemContaining(HWND list, const std::string& text) {
-  const std::vector<std::string> items = Items(list);
+  const std::vector<std::string> items = ListItems(list);
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i].find(text) != std::string::npos) return static_cast<LONG>(i);
   return -1;
@@ -92,7 +84,7 @@ TEST_F(ArticleFetchTest, OpeningAGroupAndAnArticleFromTheServer) {
     Enter(client_, WID_SUBSCRIBED_LIST);
     ASSERT_TRUE(pmtest::RunUntil([] { return HeaderBusy == 0; }, fetchtest::kWorkerWaitMs));
     pmtest::RunFor(50);
-    ASSERT_EQ(static_cast<LONG>(Items(ArticleListBox).size()), articles);
+    ASSERT_EQ(static_cast<LONG>(ListItems(ArticleListBox).size()), articles);
     const LONG item = ItemContaining(ArticleListBox, "Dot lines");
     ASSERT_GE(item, 0);
     WinSendMsg(ArticleListBox, LM_SELECTITEM, MPFROMLONG(item), MPFROMLONG(TRUE));
@@ -111,11 +103,11 @@ TEST_F(ArticleFetchTest, OpeningAGroupAndAnArticleFromTheServer) {
     EXPECT_EQ(Text(StatusLine), "Done.");
     // The article is read, the group has one unread article less, and
     // group.sub keeps the mark.
-    const std::string opened = Items(ArticleListBox)[static_cast<std::size_t>(item)];
+    const std::string opened = ListItems(ArticleListBox)[static_cast<std::size_t>(item)];
     EXPECT_EQ(opened[0], '*');
     char number[kCurrentArticleBytes];
     ArticleNumberTextFromItem(opened.c_str(), number, sizeof number);
-    EXPECT_EQ(Items(SubscribedListBox), (std::vector<std::string>{GroupItem(articles - 1)}));
+    EXPECT_EQ(ListItems(SubscribedListBox), (std::vector<std::string>{GroupItem(articles - 1)}));
     EXPECT_EQ(ReadTextFile("group.sub"),
               std::string(InnServer::kThreadsGroup) + "\n0\n" + number + "\n.\n.\n");
     // Fetching leaves the loaded group alone.

@@ -13,6 +13,7 @@
 #include "support/app_sandbox.h"
 
 #include "scripted_server.h"
+#include "support/program_files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,10 @@
 
 namespace connecttest {
 
+using twtest::ReadTextFile;
+using twtest::WriteTextFile;
+
 constexpr int kWorkerWaitMs = 30'000;
-
-// Writes `text` through the program's text mode, as the program's own files
-// are written.
-inline void WriteTextFile(const char* name, const std::string& text) {
-  TextFile f(name, TextFile::Write);
-  f.puts(text.c_str());
-}
-
-// The logical text of a file as the program reads it; "" when it is missing.
-inline std::string ReadTextFile(const char* name) {
-  TextFile f(name, TextFile::Read);
-  std::string text;
-  char buf[4096];
-  while (f.gets(buf, sizeof buf)) text += buf;
-  return text;
-}
 
 // A queued article in the form the compose window stores it. The body holds
 // a line that a long line's end would make look like a terminator, and a
