@@ -16,6 +16,7 @@
 #include "platform/pm/testhook.h"
 #include "support/app_sandbox.h"
 #include "support/program_files.h"
+#include "support/stand_in_main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +65,8 @@ inline void InsertItems(HWND list, const std::vector<std::string>& items) {
 class HeaderWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pmtest::EnsureApplication();
-    static bool registered = false;
-    if (!registered) {
-      HAB hab = WinInitialize(0);
-      WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "HeaderTestMain", RecordingMainProc, 0, 0);
-      registered = true;
-    }
     sandbox_ = std::make_unique<AppSandbox>();
-    main_ = WinCreateWindow(HWND_DESKTOP, "HeaderTestMain", "", WS_VISIBLE, 0, 0, 600, 400, NULLHANDLE,
-                            HWND_TOP, 1, nullptr, nullptr);
+    main_ = twtest::CreateStandInMainWindow("HeaderTestMain", RecordingMainProc, WS_VISIBLE);
     ASSERT_NE(main_, NULLHANDLE);
     MainWindow = main_;
     StatusLine = Child(WC_STATIC, 10);

@@ -14,6 +14,7 @@
 
 #include "scripted_server.h"
 #include "support/program_files.h"
+#include "support/stand_in_main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -111,17 +112,8 @@ struct NewsScript {
 class ConnectWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pmtest::EnsureApplication();
-    static bool registered = false;
-    if (!registered) {
-      HAB hab = WinInitialize(0);
-      WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "ConnectTestMain", WinDefWindowProc, 0, 0);
-      registered = true;
-    }
     sandbox_ = std::make_unique<AppSandbox>();
-    main_ = WinCreateWindow(HWND_DESKTOP, "ConnectTestMain", "", 0, 0, 0, 600, 400, NULLHANDLE,
-                            HWND_TOP, 1, nullptr, nullptr);
+    main_ = twtest::CreateStandInMainWindow("ConnectTestMain", WinDefWindowProc, 0);
     ASSERT_NE(main_, NULLHANDLE);
     MainWindow = main_;
     StatusLine = WinCreateWindow(main_, WC_STATIC, "", WS_VISIBLE | SS_TEXT, 0, 0, 300, 20, main_,
