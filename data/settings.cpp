@@ -30,7 +30,7 @@ void FieldSlots(Settings& s, FieldSlot (&slots)[kSettingsFileLines]) {
       {Kind::Line, s.organization, nullptr},    {Kind::Number, nullptr, &s.groupCount},
       {Kind::Number, nullptr, &s.sortMethod},   {Kind::Number, nullptr, &s.reservedNumber1},
       {Kind::Word, s.decodeDirectory, nullptr}, {Kind::Number, nullptr, &s.beepOnDecode},
-      {Kind::Line, s.reservedText, nullptr},    {Kind::Number, nullptr, &s.reservedNumber2},
+      {Kind::Line, s.reservedText, nullptr},    {Kind::Number, nullptr, &s.keepOfflineFile},
       {Kind::Number, nullptr, &s.reservedNumber3}, {Kind::Number, nullptr, &s.useAuthentication},
       {Kind::Word, s.loginName, nullptr},       {Kind::Word, s.loginPassword, nullptr},
   };

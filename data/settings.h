@@ -34,7 +34,10 @@ struct Settings {
   char decodeDirectory[kSettingsTextBytes] = {}; // word
   int beepOnDecode = 0;
   char reservedText[kSettingsTextBytes] = {};    // line, kept as read
-  int reservedNumber2 = 0;
+  // What a download pass does with the offline file already there: 1 keeps
+  // its entries and adds the new ones; 0 (the default, and what older files
+  // hold on this line) or any other value replaces it.
+  int keepOfflineFile = 0;
   int reservedNumber3 = 0;
   int useAuthentication = 0;
   char loginName[kSettingsTextBytes] = {};       // word

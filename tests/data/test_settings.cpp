@@ -47,7 +47,7 @@ TEST(SettingsFile, LoadsFieldsByTheirKind) {
          EXPECT_STREQ(s.decodeDirectory, "/home/ann/decoded");
          EXPECT_EQ(s.beepOnDecode, 1);
          EXPECT_STREQ(s.reservedText, "kept as it is");
-         EXPECT_EQ(s.reservedNumber2, 42);
+         EXPECT_EQ(s.keepOfflineFile, 42);
          EXPECT_EQ(s.reservedNumber3, 2147483647);
          EXPECT_EQ(s.useAuthentication, 1);
          EXPECT_STREQ(s.loginName, "ann");
@@ -88,6 +88,15 @@ TEST(SettingsFile, LoadsFieldsByTheirKind) {
          EXPECT_EQ(s.reservedNumber1, 5);
          EXPECT_EQ(s.beepOnDecode, 0);
        }},
+      {"line 12 set to 1 keeps the offline file",
+       Lines({"", "", "", "", "", "", "", "", "", "", "", "1"}),
+       [](const Settings& s) { EXPECT_EQ(s.keepOfflineFile, 1); }},
+      {"an older file with 0 on line 12 overwrites",
+       Lines({"", "", "", "", "", "", "", "", "", "", "", "0"}),
+       [](const Settings& s) { EXPECT_EQ(s.keepOfflineFile, 0); }},
+      {"an older file of eleven lines overwrites",
+       Lines({"", "", "", "", "", "", "", "", "", "", ""}),
+       [](const Settings& s) { EXPECT_EQ(s.keepOfflineFile, 0); }},
       {"a number too big for 32 bits keeps the default",
        Lines({"", "", "", "", "", "99999999999"}),
        [](const Settings& s) { EXPECT_EQ(s.groupCount, 0); }},
