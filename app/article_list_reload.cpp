@@ -51,9 +51,10 @@ std::vector<LONG> SortedMarks(const char* group) {
   return marks;
 }
 
-// Every article not marked comes back with "*"; the group is caught up to
-// the highest article loaded. The marks are cleared, so a marked article
-// above the highest unmarked one would otherwise come back unread.
+// Every article not marked comes back with "*"; the group is caught up past
+// the highest article loaded, which is read now as well. The marks are
+// cleared, so a marked article above the highest unmarked one would
+// otherwise come back unread.
 void ReloadAllRead(const char* group, int sortMethod) {
   const std::vector<LONG> marks = SortedMarks(group);
   std::vector<std::string> items;
@@ -72,7 +73,7 @@ void ReloadAllRead(const char* group, int sortMethod) {
   }
   InsertItems(items, sortMethod);
   ChangeRecord(group, [highest](SubscribedGroup& g) {
-    if (highest > g.startArticle) g.startArticle = highest;
+    if (highest > 0 && highest >= g.startArticle) g.startArticle = highest + 1;
     g.readMarkCount = 0;
   });
   SetGroupCount(group, 0);

@@ -43,8 +43,8 @@ void MarkArticleRead(LONG index);
 bool MarkArticleUnread(LONG index);
 
 // The article list rebuilt from ArticleTable (all read: the articles not
-// marked come back with "*", the marked ones go, and the group is caught up
-// to the highest) or from the group's header file (all unread: every article
+// marked come back with "*", the marked ones go, and startArticle moves one
+// past the highest) or from the group's header file (all unread: every article
 // with a blank, the marks and startArticle cleared). Kill patterns are not
 // applied. Refused while a header load runs, which fills the same list.
 enum class ReloadMode { AllRead, AllUnread };

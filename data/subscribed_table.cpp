@@ -170,8 +170,9 @@ bool WriteGroupFile(const char* fileName) {
     if (g.name[0] == '\0') continue;
     out.printf("%s\n", g.name);
     out.printf("%d\n", static_cast<int>(g.startArticle));
+    // A mark below startArticle says nothing; one on it does.
     for (LONG m = 0; m < g.readMarkCount; ++m)
-      if (g.readMarks[m] != 0 && g.readMarks[m] > g.startArticle)
+      if (g.readMarks[m] != 0 && g.readMarks[m] >= g.startArticle)
         out.printf("%d\n", static_cast<int>(g.readMarks[m]));
     out.puts(".\n");
   }

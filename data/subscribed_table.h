@@ -27,7 +27,9 @@ struct SubscribedGroup {
   char name[kGroupNameBytes];  // empty: an unsubscribed slot
   LONG readMarkCount;
   LONG readMarks[kMaxReadMarks];  // 0: a removed mark
-  LONG startArticle;              // numbers below it count as read
+  // The first article that may be unread: every number below it is read,
+  // the article numbered startArticle itself only when it carries a mark.
+  LONG startArticle;
 };
 
 extern SubscribedGroup SubscribedTable[kMaxSubscribedGroups];

@@ -57,15 +57,18 @@ struct UnreadWindow {
   long unread = 0;  // before the marks inside the window are taken off
 };
 
+// startArticle is the first article that may be unread, so from it to the
+// server's highest there are high - S + 1 (none when S is one past the
+// highest). A start of 0 (never caught up), one below the server's lowest or
+// past its end (the server renumbered) counts the server's estimate instead.
 UnreadWindow ComputeUnreadWindow(long startArticle, const nntp::GroupReply& reply) {
   const long long s = std::llabs(static_cast<long long>(startArticle));
   UnreadWindow w;
   w.high = static_cast<std::uint32_t>(reply.high);
-  if (reply.low < s && s <= reply.high) {
+  if (s > 0 && reply.low <= s && s <= static_cast<long long>(reply.high) + 1) {
     w.lower = static_cast<std::uint32_t>(s);
-    w.unread = static_cast<long>(reply.high - s);
+    w.unread = static_cast<long>(reply.high - s + 1);
   } else {
-    // Caught up past the server's end: the server renumbered.
     w.lower = static_cast<std::uint32_t>(reply.low);
     w.unread = reply.count;
   }

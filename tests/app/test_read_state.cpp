@@ -208,11 +208,11 @@ TEST_F(ReadStateTest, MarkAllReadKeepsTheSevenUnmarkedAndCatchesUpToTheHighest) 
   for (int n : {11, 12, 14, 16, 17, 18, 19}) expected.push_back(Item('*', n));
   EXPECT_EQ(ListItems(ArticleListBox), expected);
   EXPECT_EQ(Count(), 0);
-  // The marks go, so the group catches up to its highest article, 20, which
-  // was read already: from 19 on, the next load would show it unread again.
-  EXPECT_EQ(StartArticle(), 20);
+  // The marks go, so the group catches up past its highest article, 20,
+  // which was read already and must not come back unread at the next load.
+  EXPECT_EQ(StartArticle(), 21);
   EXPECT_EQ(Marks(), std::vector<LONG>{});
-  EXPECT_EQ(ReadTextFile("group.sub"), std::string(kGroup) + "\n20\n.\n.\n");
+  EXPECT_EQ(ReadTextFile("group.sub"), std::string(kGroup) + "\n21\n.\n.\n");
 }
 
 TEST_F(ReadStateTest, MarkAllUnreadRebuildsFromTheHeaderFilesWithKilledAuthorsBack) {

@@ -41,9 +41,9 @@ TEST(GroupFile, WritesNamesStartsAndMarksAboveTheStart) {
     std::vector<GroupSpec> groups;
     std::string file;
   } cases[] = {
-      {"marks at or below the start and zeros are left out",
+      {"marks below the start and zeros are left out, a mark on the start is kept",
        {{"comp.os.os2.apps", 120, {118, 0, 121, 125, 120}}},
-       CrLf({"comp.os.os2.apps", "120", "121", "125", ".", "."})},
+       CrLf({"comp.os.os2.apps", "120", "121", "125", "120", ".", "."})},
       {"no groups", {}, CrLf({"."})},
       {"an unsubscribed slot is skipped",
        {{"a.one", 0, {5}}, {"", 7, {9}}, {"a.three", -4, {}}},
