@@ -169,7 +169,7 @@ TEST_F(HeaderWorkerTest, AfterAFailedOpenMarkingAllLeavesThatGroupAlone) {
   ReloadArticleList(ReloadMode::AllRead);
   EXPECT_EQ(Items().size(), 3u);
   SubscribedTableGuard guard;
-  EXPECT_EQ(SubscribedTable[0].startArticle, 503);
+  EXPECT_EQ(SubscribedTable[0].startArticle, 504);
 }
 
 TEST_F(HeaderWorkerTest, ASecondOpenWhileOneRunsIsRefused) {
