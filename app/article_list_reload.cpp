@@ -1,7 +1,7 @@
 // Mark All Read and Mark All Unread: the article list rebuilt whole.
 #include "app/read_state.h"
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/main_window.h"
 #include "articles/header_sections.h"
 #include "articles/header_worker.h"

@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/toolbar.h"
-#include "app/window_ids.h"
+#include "shell/window_ids.h"
 #include "platform/pm/pm.h"
 #include "resources/resource_ids.h"
 

@@ -7,14 +7,14 @@
 
 #include "app/about_dialog.h"
 #include "app/command_handlers.h"
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/help.h"
 #include "app/layout.h"
 #include "app/login.h"
 #include "app/main_window.h"
 #include "app/popup_menus.h"
 #include "app/toolbar_hint.h"
-#include "app/window_ids.h"
+#include "shell/window_ids.h"
 #include "platform/pm/pm.h"
 #include "resources/command_ids.h"
 

@@ -1,7 +1,7 @@
 // The decode queue as the main window changes it: articles queued from the
 // article list, and the Remove, Pause and Abort All buttons.
 #include "app/command_handlers.h"
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/main_window.h"
 #include "app/read_state.h"
 #include "data/article_table.h"

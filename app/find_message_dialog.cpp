@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/command_handlers.h"
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/main_window.h"
 #include "app/read_state.h"
 #include "articles/article_worker.h"

@@ -1,7 +1,7 @@
 // The normal and the zoom layout of MainWindow, applied on WM_SIZE.
 #include "app/layout.h"
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/layout_steps.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/types.h"
+#include "shell/windows.h"
 
 // Width and height of a toolbar button, and height of the toolbar row.
 constexpr LONG kToolbarSize = 38;
@@ -17,17 +18,8 @@ constexpr LONG kTitleHeight = 26;
 constexpr LONG kMiddleRaise = 40;
 // Height of StatusLine and of the strip that holds the progress bars.
 constexpr LONG kStatusHeight = 20;
-// Buttons in the toolbar row.
-constexpr int kToolbarButtonCount = 16;
 
-// The panes that zoom mode can enlarge, as ZoomPane names them.
-constexpr int kZoomPaneSubscribed = 0;
-constexpr int kZoomPaneArticleList = 1;
-constexpr int kZoomPaneAllGroups = 2;
-constexpr int kZoomPaneArticleView = 3;
-constexpr int kZoomPaneKillList = 4;
-constexpr int kZoomPaneDecodeQueue = 5;
-constexpr int kZoomPaneCount = 6;
+// The panes that zoom mode can enlarge are named in shell/windows.h.
 
 // The article panel shows KillListBox (1) or ArticleListBox (0).
 inline std::atomic<int> ShowKillList{0};

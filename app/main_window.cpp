@@ -3,7 +3,7 @@
 
 #include "app/commands.h"
 #include "app/layout.h"
-#include "app/messages.h"
+#include "shell/messages.h"
 #include "app/notifications.h"
 #include "app/shutdown.h"
 #include "app/startup.h"

@@ -1,50 +1,11 @@
-// MainWindow: its window procedure, its child windows and the steps the
-// start-up sequence and the process call.
-//
-// The child handles are set once, on the main thread, while MainWindow is
-// created, before any worker starts; workers address the children by these
-// names afterwards (StatusLine's text, list lines, the article text).
+// MainWindow: its window procedure and the steps the start-up sequence and
+// the process call. The window and its children are in shell/windows.h.
 #pragma once
 #include "app/command_handlers.h"
 #include "app/layout.h"
 #include "platform/types.h"
 #include "resources/resource_ids.h"
-
-inline HWND MainWindow = NULLHANDLE;
-
-// Status texts.
-inline HWND StatusLine = NULLHANDLE;
-inline HWND HintLabel = NULLHANDLE;
-
-// The lists and the article text.
-inline HWND SubscribedListBox = NULLHANDLE;
-inline HWND AllGroupsListBox = NULLHANDLE;
-inline HWND ArticleListBox = NULLHANDLE;
-inline HWND KillListBox = NULLHANDLE;
-inline HWND ArticleView = NULLHANDLE;
-inline HWND PlaceholderListBox = NULLHANDLE;
-
-// The decode panel.
-inline HWND DecodeQueueListBox = NULLHANDLE;
-inline HWND DecodeLabel = NULLHANDLE;
-inline HWND DecodeStatusLine = NULLHANDLE;
-inline HWND DecodePicture = NULLHANDLE;
-inline HWND RemoveFileButton = NULLHANDLE;
-inline HWND PauseButton = NULLHANDLE;
-inline HWND AbortAllButton = NULLHANDLE;
-// Frame n (0..20) shows how far the decoding of an article has come; give it
-// to DecodePicture with SM_SETHANDLE.
-inline HBITMAP DecodePictureFrames[DECODE_FRAME_COUNT] = {};
-
-// Panel title buttons.
-inline HWND MessagePanelTitle = NULLHANDLE;
-inline HWND ArticlePanelTitle = NULLHANDLE;
-inline HWND GroupsPanelTitle = NULLHANDLE;
-
-// The six zoom tabs, indexed by the ZoomPane each one shows (kZoomPane...).
-inline HWND ZoomTabs[kZoomPaneCount] = {};
-// The toolbar buttons, indexed by their place in the row, left to right.
-inline HWND Toolbar[kToolbarButtonCount] = {};
+#include "shell/windows.h"
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

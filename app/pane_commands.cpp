@@ -1,7 +1,7 @@
 // The commands that switch panes and layouts: zoom on and off, the zoom
 // tabs, and the three panel titles.
 #include "app/command_handlers.h"
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/layout.h"
 #include "app/layout_steps.h"
 #include "app/main_window.h"

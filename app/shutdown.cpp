@@ -2,7 +2,7 @@
 // process once the message loop has ended.
 #include "app/shutdown.h"
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/frame_position.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"

@@ -1,7 +1,7 @@
 // Start-up: the steps MainWindow runs while it is created, in their order.
 #include "app/startup.h"
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/frame_position.h"
 #include "app/login.h"
 #include "app/main_window.h"

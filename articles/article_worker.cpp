@@ -7,12 +7,13 @@
 // request made just as the thread finishes is never left behind.
 #include "articles/article_worker.h"
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/layout.h"
-#include "app/main_window.h"
-#include "app/messages.h"
+#include "shell/windows.h"
+#include "shell/messages.h"
 #include "data/article_table.h"
 #include "data/settings.h"
+#include "nntp/news_session.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
 #include "offline/offline_article.h"
@@ -209,15 +210,16 @@ void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
   WinSetWindowText(ArticleView, "");
   PostStatus(hwndMain, kTextLoadingArticle);
   nntp::ServerConnection& conn = scope.connection();
-  if (nntp::OpenServerConnection(conn, settings.newsServer, scope.status()) < 0) return;
-  conn.readLine();
-  Connected = nntp::IsPostingGreeting(conn.line) ? 1 : 0;
-  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
-                                settings.loginPassword};
-  if (!nntp::SendAuthInfo(conn, login, scope.status())) return;
-  if (!nntp::SelectGroup(conn, request.group) || !nntp::IsGroupSelected(conn.line)) {
-    PostStatus(hwndMain, nntp::kTextNoSuchGroup);
-    return;
+  nntp::NewsSessionArgs session;
+  session.server = settings.newsServer;
+  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  session.greeting = nntp::GreetingTest::Ignored;
+  session.flag = nntp::GreetingFlag::Connected;
+  session.group = request.group;
+  switch (nntp::OpenNewsSession(conn, session, scope.status())) {
+    case nntp::NewsSession::Open: break;
+    case nntp::NewsSession::NoSuchGroup: PostStatus(hwndMain, nntp::kTextNoSuchGroup); return;
+    default: return;
   }
   pane.cover();
   // A number that could end the command early is never sent.

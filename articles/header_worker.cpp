@@ -13,16 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/layout.h"
-#include "app/main_window.h"
-#include "app/messages.h"
+#include "shell/windows.h"
+#include "shell/messages.h"
 #include "articles/header_sections.h"
 #include "articles/kill_filter.h"
 #include "articles/thread_sort.h"
 #include "data/article_table.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
+#include "nntp/news_session.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
 #include "offline/offline_header.h"
@@ -153,14 +154,16 @@ void DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndM
 bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const char* group, bool* raised) {
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
-  if (nntp::OpenServerConnection(conn, settings.newsServer, status) < 0) return false;
-  conn.readLine();
-  Connected = nntp::IsPostingGreeting(conn.line) ? 1 : 0;
-  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName, settings.loginPassword};
-  if (!nntp::SendAuthInfo(conn, login, status)) return false;
-  if (!nntp::SelectGroup(conn, group) || !nntp::IsGroupSelected(conn.line)) {
-    status.show(nntp::kTextNoSuchGroup);
-    return false;
+  nntp::NewsSessionArgs session;
+  session.server = settings.newsServer;
+  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  session.greeting = nntp::GreetingTest::Ignored;
+  session.flag = nntp::GreetingFlag::Connected;
+  session.group = group;
+  switch (nntp::OpenNewsSession(conn, session, status)) {
+    case nntp::NewsSession::Open: break;
+    case nntp::NewsSession::NoSuchGroup: status.show(nntp::kTextNoSuchGroup); return false;
+    default: return false;
   }
   nntp::GroupReply reply;
   const bool haveRange = nntp::ParseGroupReply(conn.line, reply) == 4;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/main_window.h"
+#include "shell/windows.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
 

@@ -8,11 +8,12 @@
 #include "nntp/connect_worker.h"
 
 #include "app/command_handlers.h"
-#include "app/flags.h"
-#include "app/main_window.h"
+#include "shell/flags.h"
+#include "shell/windows.h"
 #include "app/read_state.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
+#include "nntp/news_session.h"
 #include "nntp/queued_posts.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
@@ -175,22 +176,33 @@ GroupsOutcome UpdateGroups(nntp::ServerConnection& conn, nntp::StatusSink& statu
   return GroupsOutcome::Complete;
 }
 
+void RunOffline(HWND hwndMain, nntp::StatusSink& status, GroupsBusyHold& groupsBusy);
+
 void RunOnline(HWND hwndMain, nntp::WorkerScope& scope, GroupsBusyHold& groupsBusy) {
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
-  conn.readLine();
-  if (!nntp::IsPostingGreeting(conn.line)) {
-    conn.close();
-    Connected = 0;
-    ShowError(hwndMain, kTextTryAgain, kCaptionConnectionFailed);
-    status.show(nntp::kTextConnectionFailed);
-    return;
+  nntp::NewsSessionArgs session;
+  session.server = settings.newsServer;
+  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  session.greeting = nntp::GreetingTest::Posting;
+  session.afterGreeting = [&status] {
+    status.show(kTextConnectionEstablished);
+    WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
+  };
+  switch (nntp::OpenNewsSession(conn, session, status)) {
+    case nntp::NewsSession::Open: break;
+    // An unreachable server means reading from the offline file.
+    case nntp::NewsSession::NoConnection: RunOffline(hwndMain, status, groupsBusy); return;
+    case nntp::NewsSession::NoGreeting:
+    case nntp::NewsSession::GreetingRefused:
+      conn.close();
+      Connected = 0;
+      ShowError(hwndMain, kTextTryAgain, kCaptionConnectionFailed);
+      status.show(nntp::kTextConnectionFailed);
+      return;
+    case nntp::NewsSession::LoginFailed:
+    case nntp::NewsSession::NoSuchGroup: return;
   }
-  status.show(kTextConnectionEstablished);
-  WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
-  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
-                                settings.loginPassword};
-  if (!nntp::SendAuthInfo(conn, login, status)) return;
   switch (UpdateGroups(conn, status, groupsBusy)) {
     case GroupsOutcome::Complete: break;
     case GroupsOutcome::LoginRefused: RefuseLogin(status); return;
@@ -243,8 +255,7 @@ void ConnectWorker(HWND hwndMain) {
   GroupsBusyHold groupsBusy;
   scope.status().show(kTextConnecting);
   ConnectStarted = 1;
-  if (OnlineMode == 0 ||
-      nntp::OpenServerConnection(scope.connection(), settings.newsServer, scope.status()) < 0) {
+  if (OnlineMode == 0) {
     RunOffline(hwndMain, scope.status(), groupsBusy);
     return;
   }

@@ -2,10 +2,10 @@
 #include "nntp/group_list_loader.h"
 
 #include "app/command_handlers.h"
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/layout.h"
-#include "app/messages.h"
-#include "app/window_ids.h"
+#include "shell/messages.h"
+#include "shell/window_ids.h"
 #include "data/settings.h"
 #include "nntp/group_list_worker.h"
 #include "nntp/status_sink.h"

@@ -7,10 +7,11 @@
 #include "nntp/group_list_worker.h"
 
 #include "app/command_handlers.h"
-#include "app/flags.h"
-#include "app/main_window.h"
-#include "app/messages.h"
+#include "shell/flags.h"
+#include "shell/windows.h"
+#include "shell/messages.h"
 #include "data/settings.h"
+#include "nntp/news_session.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
 #include "platform/os/textfile.h"
@@ -131,21 +132,18 @@ void GroupListWorker(HWND hwndMain) {
   GroupsBusyRelease groupsBusy;
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
-  if (nntp::OpenServerConnection(conn, settings.newsServer, status) < 0) {
-    status.show(kTextCannotConnect);
-    return;
+  nntp::NewsSessionArgs session;
+  session.server = settings.newsServer;
+  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  session.greeting = nntp::GreetingTest::Ready;
+  switch (nntp::OpenNewsSession(conn, session, status)) {
+    case nntp::NewsSession::Open: break;
+    case nntp::NewsSession::NoConnection: status.show(kTextCannotConnect); return;
+    case nntp::NewsSession::NoGreeting: status.show(nntp::kTextConnectionFailed); return;
+    case nntp::NewsSession::GreetingRefused: ShowReply(status, conn.line); return;
+    case nntp::NewsSession::LoginFailed:
+    case nntp::NewsSession::NoSuchGroup: return;
   }
-  if (!conn.readLine()) {
-    status.show(nntp::kTextConnectionFailed);
-    return;
-  }
-  if (!nntp::IsReadyGreeting(conn.line)) {
-    ShowReply(status, conn.line);
-    return;
-  }
-  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
-                                settings.loginPassword};
-  if (!nntp::SendAuthInfo(conn, login, status)) return;
   if (!DownloadGroupList(conn, status)) return;
   conn.close();
   if (WinPostMsg(hwndMain, UM_GROUPLISTREADY, 0, 0)) groupsBusy.handOn();

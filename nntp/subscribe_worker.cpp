@@ -6,12 +6,13 @@
 #include "nntp/subscribe_worker.h"
 
 #include "app/command_handlers.h"
-#include "app/flags.h"
-#include "app/main_window.h"
+#include "shell/flags.h"
+#include "shell/windows.h"
 #include "app/read_state.h"
 #include "data/article_table.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
+#include "nntp/news_session.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
 #include "platform/os/thread.h"
@@ -79,17 +80,21 @@ void SubscribeWorker(HWND) {
   }
   status.show(kTextSubscribing);
   nntp::ServerConnection& conn = scope.connection();
-  if (nntp::OpenServerConnection(conn, settings.newsServer, status) < 0) return;
   // Any greeting lets the run go on; none at all (closed, or silent past the
   // read limit) ends it, rather than waiting once more for a group reply.
-  if (!conn.readLine()) {
-    status.show(nntp::kTextConnectionFailed);
-    return;
+  nntp::NewsSessionArgs session;
+  session.server = settings.newsServer;
+  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  session.greeting = nntp::GreetingTest::Arrived;
+  session.flag = nntp::GreetingFlag::ConnectStarted;
+  switch (nntp::OpenNewsSession(conn, session, status)) {
+    case nntp::NewsSession::Open: break;
+    case nntp::NewsSession::NoGreeting: status.show(nntp::kTextConnectionFailed); return;
+    case nntp::NewsSession::NoConnection:
+    case nntp::NewsSession::GreetingRefused:
+    case nntp::NewsSession::LoginFailed:
+    case nntp::NewsSession::NoSuchGroup: return;
   }
-  if (nntp::IsPostingGreeting(conn.line)) ConnectStarted = 1;
-  const nntp::ServerLogin login{settings.useAuthentication, settings.loginName,
-                                settings.loginPassword};
-  if (!nntp::SendAuthInfo(conn, login, status)) return;
   long count = 0;
   if (!GroupExists(conn, group, count)) {
     status.show(kTextNotSubscribed);

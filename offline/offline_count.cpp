@@ -1,7 +1,7 @@
 // Counting a group's entries in the offline message file.
 #include "offline/offline_count.h"
 
-#include "app/main_window.h"
+#include "shell/windows.h"
 #include "data/subscribed_table.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"

@@ -1,7 +1,7 @@
 // The decode queue: a ring of slots and the queue list that shows it.
 #include "uudecode/decode_queue.h"
 
-#include "app/main_window.h"
+#include "shell/windows.h"
 #include "platform/pm/pm.h"
 
 #include <cstdio>

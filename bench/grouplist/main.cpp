@@ -4,7 +4,7 @@
 //
 // Prints "grouplist ratio=R ours_ms=A floor_ms=B ..." where R = A / B, each
 // the median of its rounds. Target: R <= 2.
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/main_window.h"
 #include "data/settings.h"
 #include "nntp/group_list_loader.h"

@@ -6,7 +6,7 @@
 // match thousands of items. Both are timed side by side in several rounds;
 // the ratio is of the medians. The resident memory added by the first load
 // is printed too.
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/main_window.h"
 #include "articles/header_worker.h"
 #include "data/article_table.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "support/app_sandbox.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "platform/pm/pm.h"

@@ -7,7 +7,7 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
-#include "app/window_ids.h"
+#include "shell/window_ids.h"
 #include "data/article_table.h"
 #include "nntp/connect_worker.h"
 #include "main_window_fixture.h"

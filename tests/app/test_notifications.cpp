@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "app/messages.h"
+#include "shell/messages.h"
 #include "main_window_fixture.h"
 
 namespace {

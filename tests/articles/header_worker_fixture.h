@@ -2,10 +2,10 @@
 // test's own: a main window that records the UM_PROGRESS posts, the status
 // line, the article list with its placeholder and title, and the kill list.
 #pragma once
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/layout.h"
 #include "app/main_window.h"
-#include "app/messages.h"
+#include "shell/messages.h"
 #include "articles/header_worker.h"
 #include "data/article_table.h"
 #include "data/settings.h"

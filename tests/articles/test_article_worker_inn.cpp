@@ -4,7 +4,7 @@
 #include "article_fetch_fixture.h"
 
 #include "app/read_state.h"
-#include "app/window_ids.h"
+#include "shell/window_ids.h"
 #include "data/subscribed_table.h"
 #include "resources/command_ids.h"
 #include "support/inn_server.h"

@@ -1,7 +1,7 @@
 // The windows ConnectWorker writes to, in a start directory of the test's
 // own, and a news server script that answers as a reader server would.
 #pragma once
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "app/main_window.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"

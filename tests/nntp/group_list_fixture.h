@@ -3,7 +3,7 @@
 #pragma once
 #include "app/main_window_fixture.h"
 
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
 #include "nntp/group_list_loader.h"

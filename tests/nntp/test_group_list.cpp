@@ -2,7 +2,7 @@
 // and StatusLine, and what happens to the old file when the list does not
 // arrive whole), and the reading of group.lst into AllGroupsList.
 #include "data/settings.h"
-#include "app/flags.h"
+#include "shell/flags.h"
 #include "nntp/group_list_loader.h"
 #include "nntp/group_list_worker.h"
 #include "nntp/server_connection.h"
