@@ -1,6 +1,7 @@
 // The process: window system, main frame, message loop.
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "platform/os/thread.h"
 #include "platform/pm/pm.h"
 #include "resources/resources.h"
 
@@ -15,12 +16,21 @@ constexpr ULONG kMainResources = 100;
 constexpr ULONG kTitleStringId = 1;
 constexpr LONG kTitleBytes = 32;
 
+inline constexpr char kTextInternalError[] = "Internal error.";
+
+// A worker ended by an exception: its cleanup has run, and the user learns
+// that the operation did not finish.
+void ShowInternalError(HWND) {
+  if (StatusLine != NULLHANDLE) WinSetWindowText(StatusLine, kTextInternalError);
+}
+
 }  // namespace
 
 int TideWellMain() {
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   RegisterProgramResources();
+  SetWorkerFailureHandler(ShowInternalError);
 
   static char title[kTitleBytes] = "TideWell v0.99b35 - Final Beta ";
   WinLoadString(hab, NULLHANDLE, kTitleStringId, kTitleBytes, title);

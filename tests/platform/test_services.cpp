@@ -15,6 +15,7 @@
 #include <iterator>
 #include <pthread.h>
 #include <signal.h>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -225,6 +226,52 @@ TEST(Worker, RunsDetachedWithItsArgumentAndStack) {
   EXPECT_GE(seen.stack.load(), kWorkerStackBytes);
   EXPECT_EQ(seen.detached.load(), PTHREAD_CREATE_DETACHED);
   EXPECT_FALSE(StartWorker(nullptr, 1));
+}
+
+// The record belongs to the worker: the starter's copy may change or go
+// away at once. An exception leaving the worker unwinds its stack (its
+// cleanup runs) and reaches the failure handler with the window handle.
+TEST(Worker, OwnsItsStartRecordAndSurvivesAnException) {
+  struct Record {
+    std::string server;
+    std::vector<int> numbers;
+  };
+  struct Seen {
+    std::atomic<int> done{0};
+    std::string server;
+    std::size_t numbers = 0;
+    std::atomic<int> cleanedUp{0};
+    std::atomic<HWND> failedFor{0};
+  };
+  static Seen seen;
+  {
+    Record record{"news.example:119", {1, 2, 3}};
+    ASSERT_TRUE(StartWorker<Record>(
+        [](HWND, Record& r) {
+          seen.server = r.server;
+          seen.numbers = r.numbers.size();
+          seen.done = 1;
+        },
+        1, record));
+    record.server = "changed";
+  }
+  ASSERT_TRUE(WaitUntil([] { return seen.done.load() == 1; }));
+  EXPECT_EQ(seen.server, "news.example:119");
+  EXPECT_EQ(seen.numbers, 3u);
+
+  SetWorkerFailureHandler([](HWND hwnd) { seen.failedFor = hwnd; });
+  struct Cleanup {
+    ~Cleanup() { seen.cleanedUp = 1; }
+  };
+  ASSERT_TRUE(StartWorker(
+      [](HWND) {
+        Cleanup cleanup;
+        throw std::runtime_error("broken");
+      },
+      4712));
+  ASSERT_TRUE(WaitUntil([] { return seen.failedFor.load() == 4712u; }));
+  EXPECT_EQ(seen.cleanedUp.load(), 1);
+  SetWorkerFailureHandler(nullptr);
 }
 
 TEST(QuickExitDeathTest, EndsWithTheCodeAfterFlushingOutput) {
