@@ -4,7 +4,7 @@
 #include "main_window_fixture.h"
 
 #include "app/read_state.h"
-#include "app/window_ids.h"
+#include "shell/window_ids.h"
 #include "articles/article_worker.h"
 #include "articles/thread_sort.h"
 #include "data/article_table.h"
