@@ -6,8 +6,4 @@ void StartOfflineWorker(HWND) {}
 void StartUUDecodeWorker(HWND) {}
 
 void OpenComposeWindow(HWND, const char*) {}
-void SaveCurrentArticle(HWND) {}
-void PrintCurrentArticle(HWND) {}
-void OpenHeaderView(HWND) {}
-void GoToSelectedUrl(HWND) {}
 

@@ -7,6 +7,7 @@ const ResourceSet* LoginDialogResources();
 const ResourceSet* UserDialogResources();
 const ResourceSet* FindGroupDialogResources();
 const ResourceSet* ArticleDialogResources();
+const ResourceSet* ArticleActionResources();
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr ResourceSetSource kExtraSets[] = {
     UserDialogResources,
     FindGroupDialogResources,
     ArticleDialogResources,
+    ArticleActionResources,
 };
 
 ResourceSet Gather() {

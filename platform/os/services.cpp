@@ -122,9 +122,9 @@ pid_t Spawn(const Argv& argv, const SpawnIo& io) {
   return pid;
 }
 
-pid_t WaitFor(pid_t pid) {
+pid_t WaitFor(pid_t pid, int* status = nullptr) {
   pid_t r;
-  do r = ::waitpid(pid, nullptr, 0);
+  do r = ::waitpid(pid, status, 0);
   while (r < 0 && errno == EINTR);
   return r;
 }
@@ -198,7 +198,11 @@ APIRET PrintFile(PCSZ source) {
   Record(startedPrograms, argv);
   SpawnIo io;
   io.quiet = true;
-  return SpawnDetached(argv, io) > 0 ? NO_ERROR : ERROR_GEN_FAILURE;
+  // lp only hands the job to the spooler, so waiting for its answer is short.
+  const pid_t pid = Spawn(argv, io);
+  int status = 0;
+  if (pid < 0 || WaitFor(pid, &status) != pid) return ERROR_GEN_FAILURE;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
 APIRET CopyFile(PCSZ source, PCSZ target) {
@@ -278,6 +282,7 @@ APIRET DosStartSession(const STARTDATA* data, ULONG* sessionId, ULONG* processId
   if (!data || !data->PgmName || !*data->PgmName) return ERROR_FILE_NOT_FOUND;
   Argv argv{data->PgmName};
   for (auto& word : SplitArgumentWords(data->PgmInputs)) argv.push_back(std::move(word));
+  if (data->PgmArgument) argv.emplace_back(data->PgmArgument);
   Record(startedPrograms, argv);
   SpawnIo io;
   io.newSession = true;  // independent of our terminal and process group

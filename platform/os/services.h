@@ -19,7 +19,8 @@ APIRET DosDelete(PCSZ fileName);
 APIRET DosCreateDir(PCSZ path, void* reserved = nullptr);
 APIRET DosSetCurrentDir(PCSZ path);
 // Copies a file. A destination of "prn" prints the text file through the
-// system's spooler (`lp`), started with argv; a missing spooler fails silently.
+// system's spooler (`lp`), started with argv and waited for: a missing
+// spooler, or one that refuses the job, fails the copy.
 APIRET DosCopy(PCSZ source, PCSZ target, ULONG options);
 
 // Starting another program as an independent session.
@@ -38,6 +39,7 @@ struct STARTDATA {
   PCSZ PgmTitle = nullptr;
   PCSZ PgmName = nullptr;    // program, looked up on PATH
   PCSZ PgmInputs = nullptr;  // argument text, split into words (never a shell)
+  PCSZ PgmArgument = nullptr;  // one more argument after those words, passed whole
   USHORT InheritOpt = SSF_INHERTOPT_SHELL;
   USHORT SessionType = SSF_TYPE_DEFAULT;
   USHORT PgmControl = 0;

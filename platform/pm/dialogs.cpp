@@ -53,9 +53,11 @@ class PmDialog : public QDialog {
         QWidget::keyPressEvent(e);
     }
   }
+  // The frame's close command; default processing turns it into WM_CLOSE.
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    if (Window* w = pmi::FindByWidget(this)) pmi::Dispatch(w->rec.hwnd, WM_CLOSE, 0, 0);
+    if (Window* w = pmi::FindByWidget(this))
+      pmi::Dispatch(w->rec.hwnd, WM_SYSCOMMAND, MPFROMSHORT(SHORT(SC_CLOSE)), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
   }
 };
 
@@ -78,7 +80,9 @@ void ApplyScript(HWND dlg, const pmi::DialogScript& script) {
     else
       WinSetWindowText(item, value.c_str());
   }
-  if (script.pressId)
+  if (script.pressId == SC_CLOSE)
+    WinPostMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SHORT(SC_CLOSE)), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  else if (script.pressId)
     WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(SHORT(script.pressId)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
 }
 
@@ -200,6 +204,8 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG: return FALSE;
     case WM_COMMAND: WinDismissDlg(hwnd, static_cast<USHORT>(SHORT1FROMMP(mp1))); return 0;
+    case WM_SYSCOMMAND:
+      return SHORT1FROMMP(mp1) == SHORT(SC_CLOSE) ? pmi::Dispatch(hwnd, WM_CLOSE, 0, 0) : 0;
     case WM_CLOSE:
       WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(SHORT(DID_CANCEL)), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return 0;

@@ -24,6 +24,8 @@ std::string AskUser(QWidget* ownerWidget, const FILEDLG& fd) {
   const bool save = fd.fl & FDS_SAVEAS_DIALOG;
   QFileDialog dialog(ownerWidget, pmi::ToQt(fd.pszTitle ? fd.pszTitle : ""));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The program asks its own question about a file that exists.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (fd.pszOKButton) dialog.setLabelText(QFileDialog::Accept, pmi::ToQt(fd.pszOKButton));

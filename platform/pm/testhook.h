@@ -28,7 +28,8 @@ void ExpectFileDialog(const std::string& path);
 // The next dialog `dialogId` that opens (modal or modeless): after WM_INITDLG,
 // set each field (entry fields, MLEs: text; check boxes, radio buttons: "0"
 // or "1"), then press button `pressId` (a WM_COMMAND as from the button).
-// pressId 0 presses nothing (the test drives the dialog itself).
+// pressId 0 presses nothing (the test drives the dialog itself); SC_CLOSE
+// closes the dialog as its frame's close button does (WM_SYSCOMMAND).
 struct DialogAnswer {
   ULONG dialogId;
   std::vector<std::pair<ULONG, std::string>> fields;

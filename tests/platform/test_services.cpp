@@ -135,6 +135,18 @@ TEST(StartSession, StartsTheProgramWithWordsAsArgvAndReapsIt) {
             (std::vector<Words>{{"touch", dir.file("a;touch"), dir.file("$(x)")}}));
 }
 
+TEST(StartSession, TheLastArgumentGoesWholeAfterTheWords) {
+  TempDir dir;
+  ostest::ClearStartedPrograms();
+  const std::string whole = dir.file("a b;$(x)\r\nc");
+  STARTDATA sd;
+  sd.PgmName = "touch";
+  sd.PgmInputs = "-c";
+  sd.PgmArgument = whole.c_str();
+  ASSERT_EQ(DosStartSession(&sd, nullptr, nullptr), NO_ERROR);
+  EXPECT_EQ(ostest::StartedPrograms(), (std::vector<Words>{{"touch", "-c", whole}}));
+}
+
 TEST(StartSession, MissingProgramIsAFailureNotACrash) {
   STARTDATA sd;
   sd.PgmName = "tidewell-no-such-program";
@@ -195,6 +207,11 @@ TEST(Files, PrintingStartsTheSpoolerWithTheFileAsItsArgument) {
   EXPECT_TRUE(WaitUntil([] { return !fs::exists("-article.txt"); }));
   EXPECT_EQ(ostest::StartedPrograms().back(), (Words{"lp", "./-article.txt"}));
   EXPECT_EQ(DosCopy("missing.txt", "Prn", 0), ERROR_FILE_NOT_FOUND);
+
+  // A spooler that refuses the job fails the copy.
+  fs::remove("bin/lp");
+  fs::create_symlink(fs::exists("/usr/bin/false") ? "/usr/bin/false" : "/bin/false", "bin/lp");
+  EXPECT_NE(DosCopy("other.txt", "prn", 0), NO_ERROR);
 }
 
 TEST(Worker, RunsDetachedWithItsArgumentAndStack) {
