@@ -1,6 +1,9 @@
 // TCP client sockets: name resolution, a bounded connect, and a buffered
-// line reader and writer over one descriptor.
+// line reader and writer over one descriptor (the TLS half is in
+// socket_tls.cpp).
 #include "platform/os/socket.h"
+
+#include "platform/os/socket_wait.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -18,7 +21,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using socketwait::PollFor;
 
 // Output beyond this is sent at once, so a long article is never held whole.
 constexpr std::size_t kOutputFlushBytes = 16384;
@@ -38,26 +41,6 @@ bool StoreAddress(const void* sa, std::size_t length, NetAddress& addr) {
   addr.length = static_cast<unsigned>(length);
   SetNumericText(addr);
   return true;
-}
-
-// Milliseconds left until `deadline`, for poll(); -1 waits without a limit.
-int Remaining(Clock::time_point deadline, bool limited) {
-  if (!limited) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Waits for `events` on fd; 1 ready, 0 timed out, -1 failed.
-int PollFor(int fd, short events, int timeoutMs) {
-  bool limited = timeoutMs >= 0;
-  auto deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMs : 0);
-  for (;;) {
-    pollfd p{fd, events, 0};
-    int r = ::poll(&p, 1, Remaining(deadline, limited));
-    if (r > 0) return 1;
-    if (r == 0) return 0;
-    if (errno != EINTR) return -1;
-  }
 }
 
 void SetOption(int fd, int level, int name, int value) {
@@ -105,6 +88,7 @@ SocketStream::~SocketStream() { close(); }
 bool SocketStream::connect(const NetAddress& addr, USHORT port, int timeoutMs) {
   close();
   state_ = Error;
+  tlsError_.clear();
   inPos_ = inLen_ = 0;
   out_.clear();
 
@@ -150,9 +134,10 @@ bool SocketStream::connect(const NetAddress& addr, USHORT port, int timeoutMs) {
 
 void SocketStream::close() {
   if (fd_ < 0) return;
+  if (ssl_) closeTls();
   // Whatever is still buffered goes out if the socket takes it at once; a
   // peer that stopped reading must not hold the closing thread.
-  if (!out_.empty()) ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (!out_.empty() && !ssl_) ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   out_.clear();
   ::close(fd_);
   fd_ = -1;
@@ -163,6 +148,7 @@ void SocketStream::close() {
 bool SocketStream::fill() {
   inPos_ = inLen_ = 0;
   if (fd_ < 0) return false;
+  if (ssl_) return fillTls();
   int ready = PollFor(fd_, POLLIN, readTimeoutMs_);
   if (ready == 0) {
     state_ = TimedOut;
@@ -247,6 +233,7 @@ bool SocketStream::flush() {
     out_.clear();
     return false;
   }
+  if (ssl_) return flushTls();
   std::size_t sent = 0;
   bool ok = true;
   while (sent < out_.size()) {

@@ -1,4 +1,4 @@
-// TCP client sockets with buffered line streams.
+// TCP client sockets with buffered line streams, in clear or over TLS.
 #pragma once
 #include "platform/types.h"
 #include <cstddef>
@@ -19,13 +19,38 @@ bool ResolveHost(PCSZ host, std::vector<NetAddress>& out);
 
 constexpr int kConnectTimeoutMs = 30'000;
 constexpr int kDefaultReadTimeoutMs = 120'000;
+constexpr int kTlsHandshakeTimeoutMs = 30'000;
+
+// Names a PEM file of CA certificates trusted besides the system's store.
+// Only the tests set it, for the test CA they make.
+inline constexpr char kExtraCaFileVariable[] = "TIDEWELL_EXTRA_CA_FILE";
+
+// What the TLS handshake learnt about the server's certificate.
+struct TlsPeer {
+  // The chain leads to a trusted CA and the certificate names the host (or
+  // carries the address) that was asked for.
+  bool trusted = false;
+  std::string problem;      // why not, in OpenSSL's words; empty when trusted
+  std::string fingerprint;  // SHA-256 of the certificate, "AB:CD:..."; empty without one
+};
+
+enum class TlsResult {
+  Ok,        // encrypted; see TlsPeer for whether the certificate is trusted
+  NotTls,    // the server answered with something that is not TLS
+  Closed,    // the server closed the connection during the handshake
+  TimedOut,  // the handshake did not finish in time
+  Failed,    // the handshake failed; tlsError() says why
+};
+
+struct ssl_st;
 
 // One connection: a reader and a writer over the same socket. Closed by the
 // destructor on every way out.
 class SocketStream {
  public:
   // NoSocket: connect() could not create a socket for the address's family.
-  enum State { Ok, Closed, TimedOut, Error, NoSocket };
+  // TlsError: the encrypted session broke (tlsError() says how).
+  enum State { Ok, Closed, TimedOut, Error, NoSocket, TlsError };
   SocketStream() = default;
   ~SocketStream();
   SocketStream(const SocketStream&) = delete;
@@ -37,6 +62,17 @@ class SocketStream {
   bool isOpen() const { return fd_ >= 0; }
   void close();
   void setReadTimeout(int ms) { readTimeoutMs_ = ms; }
+
+  // Turns the open connection into TLS 1.2 or later and checks the server's
+  // certificate against the system's store (and the extra CA file) and
+  // `peerName`, a host name or an address literal. The handshake completes
+  // even when the check fails, so that the caller may decide; nothing has
+  // been sent under TLS by then. Whatever arrived in clear before the
+  // handshake and was not yet read is dropped: it cannot pass as protected.
+  TlsResult startTls(PCSZ peerName, TlsPeer& peer, int timeoutMs = kTlsHandshakeTimeoutMs);
+  bool isTls() const { return ssl_ != nullptr; }
+  // The reason of the last TLS failure, in OpenSSL's words.
+  const std::string& tlsError() const { return tlsError_; }
 
   // Reads one line with its CR LF (no translation) into buf like fgets: at
   // most size - 1 bytes, so a longer line arrives in pieces. False when the
@@ -51,7 +87,13 @@ class SocketStream {
 
  private:
   bool fill();
+  bool fillTls();
+  bool flushTls();
+  void closeTls();
   int fd_ = -1;
+  ssl_st* ssl_ = nullptr;
+  bool tlsBroken_ = false;  // no close_notify after a fatal TLS error
+  std::string tlsError_;
   State state_ = Ok;
   int readTimeoutMs_ = kDefaultReadTimeoutMs;
   char in_[16384];
