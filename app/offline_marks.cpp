@@ -4,43 +4,48 @@
 #include "app/main_window.h"
 #include "app/read_state.h"
 #include "data/article_table.h"
-#include "platform/os/textfile.h"
+#include "offline/offline_marks_file.h"
 #include "platform/pm/pm.h"
+
+#include <vector>
 
 namespace {
 
-inline constexpr char kOfflineMarksFileName[] = "tidewell.oft";
-
-// Item `index` gets "#" and is deselected; its line goes to `marks` when
-// the file is open.
-void MarkItem(LONG index, TextFile& marks, const char* group) {
+// Item `index` gets "#" and is deselected; its number joins `numbers`.
+void MarkItem(LONG index, std::vector<long>& numbers) {
   char text[kListItemBytes];
   if (!QueryItemText(ArticleListBox, index, text, sizeof text)) return;
   if (text[0] == '\0') text[1] = '\0';
   text[0] = kMarkerOffline;
   WinSendMsg(ArticleListBox, LM_SETITEMTEXT, MPFROMLONG(index), MPFROMP(text));
   WinSendMsg(ArticleListBox, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(FALSE));
-  if (marks) marks.printf("%s %ld\n", group, static_cast<long>(ArticleNumberFromItem(text)));
+  numbers.push_back(static_cast<long>(ArticleNumberFromItem(text)));
+}
+
+// The items show "#" even when the marks file cannot be written.
+void RecordMarks(const std::vector<long>& numbers) {
+  if (numbers.empty()) return;
+  char group[kCurrentGroupBytes];
+  CopyCurrentGroup(group, sizeof group);
+  AppendOfflineMarks(group, numbers);
 }
 
 }  // namespace
 
 void MarkSelectedForOffline(HWND) {
   if (ArticleListEmpty()) return;
-  char group[kCurrentGroupBytes];
-  CopyCurrentGroup(group, sizeof group);
-  TextFile marks(kOfflineMarksFileName, TextFile::Append);
+  std::vector<long> numbers;
   for (LONG i = NextSelectedItem(ArticleListBox, LIT_FIRST); i >= 0;
        i = NextSelectedItem(ArticleListBox, i))
-    MarkItem(i, marks, group);
+    MarkItem(i, numbers);
+  RecordMarks(numbers);
 }
 
 // Every article of the list, as if all were selected.
 void MarkAllForOffline(HWND) {
   const LONG count = LONGFROMMR(WinSendMsg(ArticleListBox, LM_QUERYITEMCOUNT, 0, 0));
   if (count <= 0) return;
-  char group[kCurrentGroupBytes];
-  CopyCurrentGroup(group, sizeof group);
-  TextFile marks(kOfflineMarksFileName, TextFile::Append);
-  for (LONG i = 0; i < count; ++i) MarkItem(i, marks, group);
+  std::vector<long> numbers;
+  for (LONG i = 0; i < count; ++i) MarkItem(i, numbers);
+  RecordMarks(numbers);
 }

@@ -268,7 +268,7 @@ void HeaderWorker(HWND hwndMain) {
   CopyCurrentGroup(group, sizeof group);
   const int sortMethod = settings.sortMethod;
   bool raised = false;
-  if (Connected == 0) buildOfflineHeaderFile(group);
+  if (Connected == 0) raised = buildOfflineHeaderFile(group);
   else if (!FetchHeaders(scope, hwndMain, group, &raised)) return;
 
   const bool threaded = sortMethod == SortThreaded;

@@ -1,10 +1,71 @@
-// Until offline reading reads the offline message file, every article is a
-// missing one: article.txt is left empty and head.txt is not touched.
+// An article of the offline message file for the article view: its header
+// into head.txt and its body into article.txt, as the online fetch leaves
+// them.
 #include "offline/offline_article.h"
 
+#include "offline/offline_file.h"
+#include "platform/os/services.h"
 #include "platform/os/textfile.h"
 
-void extractOfflineArticle(PCSZ, PCSZ) {
-  TextFileRewrite out("article.txt");
-  if (out) out.commit();
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The tone after an article was extracted.
+constexpr ULONG kExtractedBeepHz = 100;
+constexpr ULONG kExtractedBeepMs = 100;
+
+constexpr long kNoNumber = -1;
+
+// The number text as a decimal number; kNoNumber when it is none.
+long RequestedNumber(PCSZ text) {
+  if (!text) return kNoNumber;
+  while (*text == ' ') ++text;
+  if (!std::isdigit(static_cast<unsigned char>(text[0]))) return kNoNumber;
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text, &end, 10);
+  return errno == ERANGE || *end != '\0' ? kNoNumber : n;
+}
+
+// The reply line of the article asked for: code 220 and its number.
+bool IsReplyOf(const char* line, long number) {
+  char* end = nullptr;
+  return std::strtol(line, &end, 10) == 220 && end != line && OfflineReplyNumber(line) == number;
+}
+
+}  // namespace
+
+bool ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ headFile,
+                             PCSZ articleFile) {
+  TextFileRewrite article(articleFile);
+  OfflineFileReader in(offlineFile);
+  const long wanted = RequestedNumber(number);
+  bool found = false;
+  while (!found && wanted != kNoNumber && in.isOpen() && in.nextEntry(group))
+    found = in.next() && IsReplyOf(in.line, wanted);
+  if (!found) {
+    article.commit();
+    return false;
+  }
+  TextFileRewrite head(headFile);
+  head.puts(in.line);
+  // The header lines, up to the empty line (or an entry cut short).
+  while (in.next() && in.inEntry() && !in.atEmptyLine()) head.puts(in.line);
+  head.commit();
+  // The empty line, the body and the end line, as stored.
+  if (in.line[0] != '\0') {
+    article.puts(in.line);
+    while (in.inEntry() && in.next()) article.puts(in.line);
+  }
+  article.commit();
+  return true;
+}
+
+void extractOfflineArticle(PCSZ group, PCSZ number) {
+  if (ExtractOfflineArticleTo(kOfflineMessageFileName, group, number, "head.txt", "article.txt"))
+    DosBeep(kExtractedBeepHz, kExtractedBeepMs);
 }

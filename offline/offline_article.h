@@ -3,6 +3,13 @@
 #include "platform/types.h"
 
 // Writes head.txt and article.txt (in the current directory) for the article
-// numbered `number` of `group` from the offline message file. article.txt is
-// left empty when the file or the article is missing.
+// numbered `number` of `group` from the offline message file: head.txt the
+// reply line and the header lines, article.txt the empty line, the body in
+// the transfer form and the end line. article.txt is left empty when the
+// file or the article is missing, and head.txt is then not touched. A found
+// article ends with a short tone.
 void extractOfflineArticle(PCSZ group, PCSZ number);
+
+// The same from and to named files; true when the article was found.
+bool ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ headFile,
+                             PCSZ articleFile);

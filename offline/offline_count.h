@@ -1,10 +1,7 @@
 // How many articles of one subscribed group the offline message file holds.
 #pragma once
+#include "offline/offline_file.h"
 #include "platform/types.h"
-
-inline constexpr char kOfflineMessageFileName[] = "tidewell.off";
-// Every entry of the offline file begins with this tag and its group's name.
-inline constexpr char kOfflineTagPrefix[] = "Tidewell-newsgroup: ";
 
 // The tag lines of `group` in `offlineFile`: lines that are the prefix and
 // exactly this name (a group whose name merely begins with it does not

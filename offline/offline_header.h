@@ -4,5 +4,10 @@
 
 // Writes header.txt (in the current directory) for `group` in the layout of
 // the XHDR download: the subject, from and lines sections, each its status
-// line, one line per article and ".".
-void buildOfflineHeaderFile(PCSZ group);
+// line, one line per article in the order of the offline file, and ".". A
+// group with more articles than the article table holds keeps the newest
+// (highest numbers); true then. The tag text shows in StatusLine meanwhile.
+bool buildOfflineHeaderFile(PCSZ group);
+
+// The same from and to named files, without the status text.
+bool WriteOfflineHeaderFile(PCSZ offlineFile, PCSZ group, PCSZ headerFile);
