@@ -1,12 +1,15 @@
 // The private INN instance the network tests rely on: its ports answer, it
-// carries the test data the other tests expect, accepts posts and demands
-// AUTHINFO on its second port.
+// carries the test data the other tests expect, accepts posts, demands
+// AUTHINFO on its second port and speaks TLS on three more.
 #include "support/inn_server.h"
 
 #include "platform/os/socket.h"
+#include "support/test_certs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -31,6 +34,7 @@ class Client {
     stream_.setReadTimeout(kReadTimeoutMs);
     return true;
   }
+  TlsResult startTls(TlsPeer& peer) { return stream_.startTls(InnServer::kHost, peer); }
   std::string line() {
     char buf[kLineBytes];
     if (!stream_.readLine(buf, sizeof buf)) return "";
@@ -214,6 +218,59 @@ TEST_F(InnServerTest, AuthPortDemandsALogin) {
       {user, "502"},
   };
   for (const auto& s : steps) EXPECT_EQ(s.code, Code(c.command(s.command))) << s.command;
+}
+
+class InnTlsTest : public InnServerTest {
+ protected:
+  void SetUp() override {
+    InnServerTest::SetUp();
+    ::setenv(kExtraCaFileVariable, srv_->tlsCaFile().c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv(kExtraCaFileVariable); }
+};
+
+TEST_F(InnTlsTest, TlsPortSpeaksTlsFromTheFirstByteWithACertificateOfTheTestCa) {
+  Client c;
+  ASSERT_TRUE(c.open(srv_->tlsPort()));
+  TlsPeer peer;
+  ASSERT_EQ(TlsResult::Ok, c.startTls(peer));
+  EXPECT_TRUE(peer.trusted) << peer.problem;
+  EXPECT_EQ("200", Code(c.line()));
+  EXPECT_EQ("211 9 1 9 tw.test.threads", c.command("group tw.test.threads"));
+  EXPECT_EQ("480", Code(c.command("group tw.test.auth")));
+  EXPECT_EQ("381", Code(c.command(std::string("authinfo user ") + InnServer::kAuthUser)));
+  EXPECT_EQ("281", Code(c.command(std::string("authinfo pass ") + InnServer::kAuthPassword)));
+  EXPECT_EQ("211 2 1 2 tw.test.auth", c.command("group tw.test.auth"));
+}
+
+TEST_F(InnTlsTest, StartTlsPortOffersTheUpgradeOnlyBeforeIt) {
+  Client c;
+  ASSERT_TRUE(c.open(srv_->startTlsPort()));
+  EXPECT_EQ("200", Code(c.line()));
+  ASSERT_EQ("101", Code(c.command("capabilities")));
+  auto before = c.data();
+  EXPECT_NE(std::find(before.begin(), before.end(), "STARTTLS"), before.end());
+  ASSERT_EQ("382", Code(c.command("starttls")));
+  TlsPeer peer;
+  ASSERT_EQ(TlsResult::Ok, c.startTls(peer));
+  EXPECT_TRUE(peer.trusted) << peer.problem;
+  ASSERT_EQ("101", Code(c.command("capabilities")));
+  auto after = c.data();
+  EXPECT_EQ(std::find(after.begin(), after.end(), "STARTTLS"), after.end());
+  EXPECT_EQ("381", Code(c.command(std::string("authinfo user ") + InnServer::kAuthUser)));
+  EXPECT_EQ("281", Code(c.command(std::string("authinfo pass ") + InnServer::kAuthPassword)));
+  EXPECT_EQ("211 2 1 2 tw.test.auth", c.command("group tw.test.auth"));
+}
+
+TEST_F(InnTlsTest, SelfSignedPortShowsACertificateNoCaVouchesFor) {
+  Client c;
+  ASSERT_TRUE(c.open(srv_->selfSignedPort()));
+  TlsPeer peer;
+  ASSERT_EQ(TlsResult::Ok, c.startTls(peer));
+  EXPECT_FALSE(peer.trusted);
+  EXPECT_EQ("self-signed certificate", peer.problem);
+  EXPECT_EQ(testcerts::OpensslFingerprint(srv_->selfSignedCertFile()), peer.fingerprint);
+  EXPECT_EQ("200", Code(c.line()));
 }
 
 }  // namespace

@@ -109,6 +109,11 @@ std::string InnServer::authServer() const {
 
 std::string InnServer::dataFile(const std::string& name) const { return dir_ + "/data/" + name; }
 
+std::string InnServer::text(const std::string& key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? std::string() : it->second;
+}
+
 int InnServer::number(const std::string& key) const {
   auto it = values_.find(key);
   return it == values_.end() ? -1 : std::atoi(it->second.c_str());
@@ -205,7 +210,8 @@ bool InnServer::readReport(int fd) {
   }
   port_ = number("NNTP_PORT");
   authPort_ = number("NNTP_AUTH_PORT");
-  if (port_ <= 0 || authPort_ <= 0) {
+  if (port_ <= 0 || authPort_ <= 0 || tlsPort() <= 0 || startTlsPort() <= 0 ||
+      selfSignedPort() <= 0) {
     failure_ = "scripts/inn-server reported no ports: " + text;
     return false;
   }

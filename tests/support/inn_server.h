@@ -13,7 +13,16 @@
 //                  pic.gif (1/2) and (2/2) (a uuencoded dataFile("pic.gif"));
 //                  articles 2, 4 and 6 carry no Lines: header
 //   kEmptyGroup    no articles
-//   kAuthGroup     two articles, only on authPort() after AUTHINFO
+//   kAuthGroup     two articles, only on authPort() and the TLS ports after
+//                  AUTHINFO
+//
+// Besides the open port and authPort() it serves TLS: tlsPort() from the
+// first byte and startTlsPort() after STARTTLS, both with a certificate for
+// localhost, 127.0.0.1 and ::1 signed by a test CA made at start
+// (tlsCaFile(); point TIDEWELL_EXTRA_CA_FILE at it to trust it), and
+// selfSignedPort() from the first byte with a self-signed one
+// (selfSignedCertFile()). The TLS ports serve every group but kAuthGroup
+// without a login.
 //   kBigGroup      the articles asked for in Options (none by default)
 //   kPostGroup     empty; tests post here so the counts above stay fixed
 #pragma once
@@ -57,6 +66,11 @@ class InnServer {
   std::string host() const { return kHost; }
   int port() const { return port_; }
   int authPort() const { return authPort_; }
+  int tlsPort() const { return number("NNTPS_PORT"); }
+  int startTlsPort() const { return number("NNTP_STARTTLS_PORT"); }
+  int selfSignedPort() const { return number("NNTPS_SELF_PORT"); }
+  std::string tlsCaFile() const { return text("NNTP_TLS_CA_FILE"); }
+  std::string selfSignedCertFile() const { return dir_ + "/tls/selfsigned.pem"; }
   std::string server() const;      // "127.0.0.1:PORT"
   std::string authServer() const;  // "127.0.0.1:AUTHPORT"
   int threadsArticles() const { return number("NNTP_THREADS_ARTICLES"); }
@@ -70,6 +84,7 @@ class InnServer {
   bool readReport(int fd);
   void stop();
   int number(const std::string& key) const;
+  std::string text(const std::string& key) const;
   std::string logTail() const;
 
   std::string dir_;
