@@ -14,6 +14,7 @@ namespace nntp {
 constexpr int kReplyLineBytes = 1000;
 
 enum ReplyCode : int {
+  kReplyCapabilityList = 101,
   kReplyReadyPostingAllowed = 200,
   kReplyReadyNoPosting = 201,
   kReplyGroupSelected = 211,
@@ -21,12 +22,14 @@ enum ReplyCode : int {
   kReplyHeadFollows = 221,
   kReplyBodyFollows = 222,
   kReplyArticleExists = 223,
+  kReplyOverviewFollows = 224,
   kReplyArticlePosted = 240,
   kReplyAuthAccepted = 281,
   kReplySendArticle = 340,
   kReplyPasswordRequired = 381,
   kReplyNoSuchGroup = 411,
   kReplyNoGroupSelected = 412,
+  kReplyNoArticleSelected = 420,
   kReplyNoSuchArticleNumber = 423,
   kReplyNoSuchArticleId = 430,
   kReplyPostingNotAllowed = 440,
