@@ -1,0 +1,54 @@
+// Turning an OVER (XOVER) reply into the header file's three sections as it
+// arrives: the subject lines go to the file at once, the from and lines
+// lines wait in memory until the reply has ended, and the References go to
+// a store beside them. So the file holds what three XHDR replies would have
+// given (the article number, a blank, the value, CR LF; "." after each
+// section), read in one pass over the network data.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "data/article_references.h"
+#include "nntp/overview_format.h"
+#include "nntp/server_connection.h"
+#include "platform/os/textfile.h"
+
+// The status lines of the sections written from an overview.
+inline constexpr char kSubjectSectionStatus[] = "221 subject fields follow\r\n";
+inline constexpr char kFromSectionStatus[] = "221 from fields follow\r\n";
+inline constexpr char kLinesSectionStatus[] = "221 lines fields follow\r\n";
+
+class OverviewSections {
+ public:
+  // Writes the subject section's status line to `out`. `references` may be
+  // null when they are not wanted.
+  OverviewSections(const nntp::OverviewFormat& format, TextFile& out, ArticleReferences* references);
+  OverviewSections(const OverviewSections&) = delete;
+  OverviewSections& operator=(const OverviewSections&) = delete;
+
+  // Takes the next piece of the reply's data as read: a whole line with its
+  // line end, or a piece of a longer one (the line ends with the piece that
+  // ends in a line feed).
+  void take(std::string_view piece);
+  // Ends the subject section and writes the from and lines sections. A line
+  // cut short by the end of the connection is taken as it arrived.
+  void finish();
+  long articles() const { return articles_; }
+
+ private:
+  void takeLine(std::string_view line);
+
+  nntp::OverviewFormat format_;
+  int lastPosition_ = 0;
+  TextFile& out_;
+  ArticleReferences* references_;
+  std::string subjects_, authors_, lines_;
+  std::string pending_;  // the start of a line longer than a read
+  long articles_ = 0;
+  bool finished_ = false;
+};
+
+// Reads the data lines of the OVER reply whose status line is in conn.line
+// into `sections` and finishes them. True when the reply's "." line arrived;
+// false when the connection ended first (what arrived is kept).
+bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections);
