@@ -162,7 +162,7 @@ void ShowServerWords(HWND hwndMain, const char* reply) {
 
 // head.txt anew; the HEAD reply goes in when it carries the header.
 void FetchHead(nntp::ServerConnection& conn, const char* number) {
-  TextFileRewrite head(kHeadFileName);
+  TextFileRewrite head(kHeadFileName, TextFileRewrite::Working);
   if (!head) return;
   if (conn.send("head %s\r\n", number) && conn.readLine() && nntp::IsDataFollowing(conn.line))
     nntp::CopyReplyToFile(head.file(), conn);
@@ -187,7 +187,7 @@ bool CopyBody(nntp::ServerConnection& conn, TextFile& article) {
 // STAT, then BODY into article.txt and the view. A refused STAT or BODY
 // shows the server's words and leaves article.txt empty.
 void FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) {
-  TextFileRewrite article(kArticleFileName);
+  TextFileRewrite article(kArticleFileName, TextFileRewrite::Working);
   if (!article) return;
   if (!conn.send("stat %s\r\n", number) || !conn.readLine() || !nntp::IsArticleFound(conn.line)) {
     ShowServerWords(hwndMain, conn.line);

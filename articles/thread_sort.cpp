@@ -78,7 +78,7 @@ void WriteField(TextFileRewrite& out, const ThreadRecord& r, const std::string& 
 }
 
 void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records) {
-  TextFileRewrite out(sortFile);
+  TextFileRewrite out(sortFile, TextFileRewrite::Working);
   if (!out) return;
   out.puts("221 subject fields follow\n");
   for (const auto& r : records) out.printf("%s %s\r\n", r.number.c_str(), r.baseSubject.c_str());

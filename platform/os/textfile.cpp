@@ -5,6 +5,7 @@
 // whatever the buffer boundaries were.
 #include "platform/os/textfile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -187,11 +188,24 @@ bool TextFile::write(const char* data, std::size_t n) {
     failed_ = true;
     return false;
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    // Room for a CR LF pair keeps the translation out of the buffer edge.
+  // Runs up to the next line feed are copied whole; each line feed goes in
+  // with its CR, and the pair never straddles the buffer's edge.
+  const char* end = data + n;
+  while (data < end) {
+    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    const char* runEnd = lf ? lf : end;
+    while (data < runEnd) {
+      if (len_ == sizeof buf_ && !flush()) return false;
+      const std::size_t take = std::min(static_cast<std::size_t>(runEnd - data), sizeof buf_ - len_);
+      std::memcpy(buf_ + len_, data, take);
+      len_ += take;
+      data += take;
+    }
+    if (!lf) break;
     if (len_ + 2 > sizeof buf_ && !flush()) return false;
-    if (data[i] == '\n') buf_[len_++] = '\r';
-    buf_[len_++] = data[i];
+    buf_[len_++] = '\r';
+    buf_[len_++] = '\n';
+    ++data;
   }
   return !failed_;
 }
@@ -218,7 +232,7 @@ bool TextFile::flush() {
 
 // --------------------------------------------------------- TextFileRewrite
 
-TextFileRewrite::TextFileRewrite(PCSZ name, unsigned permissions) {
+TextFileRewrite::TextFileRewrite(PCSZ name, unsigned permissions, Keeping keeping) : keeping_(keeping) {
   static std::atomic<unsigned> serial{0};
   if (!name || !*name) return;
   name_ = name;
@@ -248,7 +262,7 @@ int TextFileRewrite::printf(const char* format, ...) {
 bool TextFileRewrite::commit() {
   if (committed_ || !file_.isOpen()) return false;
   bool ok = file_.close();
-  if (ok) {
+  if (ok && keeping_ == Durable) {
     // The new contents must be on disk before the name points at them.
     int fd = OpenRetrying(temp_.c_str(), O_RDONLY, 0);
     ok = fd >= 0 && ::fsync(fd) == 0;

@@ -55,7 +55,12 @@ class TextFile {
 // the old file stays as it was.
 class TextFileRewrite {
  public:
-  explicit TextFileRewrite(PCSZ name, unsigned permissions = 0666);
+  // Durable: commit() waits until the new contents are on disk before the
+  // rename, so a crash leaves the old file or the new one. Working: a file
+  // rebuilt on every use and removed at exit, renamed without that wait.
+  enum Keeping { Durable, Working };
+  explicit TextFileRewrite(PCSZ name, unsigned permissions = 0666, Keeping keeping = Durable);
+  TextFileRewrite(PCSZ name, Keeping keeping) : TextFileRewrite(name, 0666, keeping) {}
   ~TextFileRewrite();
   bool isOpen() const { return file_.isOpen(); }
   explicit operator bool() const { return isOpen(); }
@@ -67,6 +72,7 @@ class TextFileRewrite {
  private:
   std::string name_, temp_;
   TextFile file_;
+  Keeping keeping_ = Durable;
   bool committed_ = false;
 };
 

@@ -84,6 +84,8 @@ const RoundTrip kRoundTrips[] = {
     {"lone CR at the read buffer's end", kFill + "\ry\n", kFill + "\ry\r\n", 10000,
      {kFill + "\ry\n"}},
     {"CR as the file's last byte", kFill + "\r", kFill + "\r", 10000, {kFill + "\r"}},
+    {"line longer than two write buffers", std::string(20000, 'z') + "\nend\n",
+     std::string(20000, 'z') + "\r\nend\r\n", 30000, {std::string(20000, 'z') + "\n", "end\n"}},
     {"own CR LF split by the read buffer", std::string(kBufferEdge - 1, 'x') + "\r\n",
      std::string(kBufferEdge - 1, 'x') + "\r\r\n", 10000,
      {std::string(kBufferEdge - 1, 'x') + "\r\n"}},
@@ -192,27 +194,32 @@ TEST(TextFile, CreatesWithTheRequestedPermissions) {
 }
 
 TEST(TextFileRewrite, CommitReplacesAndAbandonKeepsTheOldFile) {
-  TempDir dir;
-  std::string name = dir.file("group.sub");
-  WriteBytes(name, "old contents\r\n");
-  {
-    TextFileRewrite rw(name.c_str());
-    ASSERT_TRUE(rw.isOpen());
-    rw.printf("%s\n", "half written");
-    EXPECT_EQ(ReadBytes(name), "old contents\r\n");  // untouched until commit
+  // A working file is renamed without waiting for the disk; what a reader
+  // sees is the same.
+  for (TextFileRewrite::Keeping keeping : {TextFileRewrite::Durable, TextFileRewrite::Working}) {
+    SCOPED_TRACE(keeping == TextFileRewrite::Durable ? "durable" : "working");
+    TempDir dir;
+    std::string name = dir.file("group.sub");
+    WriteBytes(name, "old contents\r\n");
+    {
+      TextFileRewrite rw(name.c_str(), keeping);
+      ASSERT_TRUE(rw.isOpen());
+      rw.printf("%s\n", "half written");
+      EXPECT_EQ(ReadBytes(name), "old contents\r\n");  // untouched until commit
+    }
+    EXPECT_EQ(ReadBytes(name), "old contents\r\n");
+    {
+      TextFileRewrite rw(name.c_str(), keeping);
+      rw.puts("new contents\n");
+      rw.file().printf("%d\n", 7);
+      EXPECT_TRUE(rw.commit());
+      EXPECT_FALSE(rw.commit());
+    }
+    EXPECT_EQ(ReadBytes(name), "new contents\r\n7\r\n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"group.sub"});  // no temporary stays behind
   }
-  EXPECT_EQ(ReadBytes(name), "old contents\r\n");
-  {
-    TextFileRewrite rw(name.c_str());
-    rw.puts("new contents\n");
-    rw.file().printf("%d\n", 7);
-    EXPECT_TRUE(rw.commit());
-    EXPECT_FALSE(rw.commit());
-  }
-  EXPECT_EQ(ReadBytes(name), "new contents\r\n7\r\n");
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
-  EXPECT_EQ(left, std::vector<std::string>{"group.sub"});  // no temporary stays behind
 }
 
 TEST(TextFileRewrite, UnwritableDirectoryLeavesNothingOpen) {
