@@ -12,7 +12,6 @@
 #include "shell/windows.h"
 #include "shell/messages.h"
 #include "data/article_table.h"
-#include "data/settings.h"
 #include "nntp/news_session.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
@@ -27,7 +26,9 @@
 
 namespace {
 
+// An article asked for, with the server settings of the moment it was asked.
 struct ArticleRequest {
+  nntp::NewsServerSettings news;
   char group[kCurrentGroupBytes] = {};
   char number[kCurrentArticleBytes] = {};
 };
@@ -210,9 +211,7 @@ void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
   WinSetWindowText(ArticleView, "");
   PostStatus(hwndMain, kTextLoadingArticle);
   nntp::ServerConnection& conn = scope.connection();
-  nntp::NewsSessionArgs session;
-  session.server = settings.newsServer;
-  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  nntp::NewsSessionArgs session(request.news);
   session.greeting = nntp::GreetingTest::Ignored;
   session.flag = nntp::GreetingFlag::Connected;
   session.group = request.group;
@@ -255,8 +254,8 @@ void FetchOffline(const ArticleRequest& request) {
   WinSetWindowText(StatusLine, kTextArticleOffline);
 }
 
-}  // namespace
-
+// The thread. Fetches the article last asked for with StartArticleWorker,
+// and then each one asked for while it ran, until none is left waiting.
 void ArticleWorker(HWND hwndMain) {
   ArticleRequest request;
   while (TakeRequest(request)) {
@@ -267,9 +266,12 @@ void ArticleWorker(HWND hwndMain) {
   }
 }
 
+}  // namespace
+
 void StartArticleWorker(HWND hwndMain) {
   {
     std::lock_guard<std::mutex> lock(g_requestMutex);
+    g_waiting.news = nntp::CopyNewsServerSettings();
     CopyCurrentGroup(g_waiting.group, sizeof g_waiting.group);
     CopyCurrentArticle(g_waiting.number, sizeof g_waiting.number);
     g_haveWaiting = true;

@@ -11,9 +11,6 @@ inline constexpr char kTextLoadingArticle[] = "Loading article...";
 inline constexpr char kTextArticleDone[] = "Done.";
 inline constexpr char kTextArticleOffline[] = "Offline.";
 
-// The thread. Fetches the article last asked for with StartArticleWorker,
-// and then each one asked for while it ran, until none is left waiting.
-void ArticleWorker(HWND hwndMain);
 
 // Asks for the article currentArticle names in currentGroup; both are taken
 // now, so a later selection does not change what is fetched. Only one

@@ -151,12 +151,11 @@ void DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndM
 
 // Steps 3 to 6 online. False when the worker ends here (the reason is on
 // StatusLine); *raised tells whether the range was cut to the newest.
-bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const char* group, bool* raised) {
+bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& start, bool* raised) {
+  const char* group = start.group;
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
-  nntp::NewsSessionArgs session;
-  session.server = settings.newsServer;
-  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  nntp::NewsSessionArgs session(start.news);
   session.greeting = nntp::GreetingTest::Ignored;
   session.flag = nntp::GreetingFlag::Connected;
   session.group = group;
@@ -259,17 +258,16 @@ long HeaderRangeStart(long startArticle, long high, long capacity, bool* raised)
   return raise ? newest : startArticle;
 }
 
-void HeaderWorker(HWND hwndMain) {
+void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   nntp::WorkerScope scope(StatusLine, HeaderBusy, 0);
   HeaderBusy = 1;
   ListFill listFill;
   DosDelete(kSortFileName);
-  char group[kCurrentGroupBytes];
-  CopyCurrentGroup(group, sizeof group);
-  const int sortMethod = settings.sortMethod;
+  const char* group = start.group;
+  const int sortMethod = start.sortMethod;
   bool raised = false;
   if (Connected == 0) raised = buildOfflineHeaderFile(group);
-  else if (!FetchHeaders(scope, hwndMain, group, &raised)) return;
+  else if (!FetchHeaders(scope, hwndMain, start, &raised)) return;
 
   const bool threaded = sortMethod == SortThreaded;
   if (threaded) ThreadSort(StatusLine);
@@ -294,7 +292,9 @@ bool StartHeaderWorker(HWND hwndMain) {
     WinSetWindowText(StatusLine, kTextBusyLoadingOtherGroup);
     return false;
   }
-  if (!StartWorker(HeaderWorker, hwndMain)) {
+  HeaderStart start{nntp::CopyNewsServerSettings(), {}, settings.sortMethod};
+  CopyCurrentGroup(start.group, sizeof start.group);
+  if (!StartWorker(HeaderWorker, hwndMain, start)) {
     HeaderBusy = 0;
     return false;
   }

@@ -3,6 +3,8 @@
 // shown in ArticleListBox (unread articles only, in the chosen order, kill
 // patterns applied).
 #pragma once
+#include "data/article_table.h"
+#include "nntp/news_session.h"
 #include "platform/types.h"
 
 inline constexpr char kTextLoadingHeaders[] = "Loading Headers..";
@@ -12,9 +14,16 @@ inline constexpr char kTextHeadersDone[] = "Done.";
 // startArticle on than the table takes, and only the newest were loaded.
 inline constexpr char kTextNewestOnly[] = "Done. Only the newest 25000 articles were loaded.";
 
-// The thread. Reads currentGroup when it starts (later selections do not
-// change what it loads); `hwndMain` receives the UM_PROGRESS posts.
-void HeaderWorker(HWND hwndMain);
+// What a load is started with: currentGroup and the settings as they were
+// when it was asked for; later selections and changes do not reach it.
+struct HeaderStart {
+  nntp::NewsServerSettings news;
+  char group[kCurrentGroupBytes] = {};
+  int sortMethod = SortThreaded;
+};
+
+// The thread; `hwndMain` receives the UM_PROGRESS posts.
+void HeaderWorker(HWND hwndMain, HeaderStart& start);
 
 // Starts HeaderWorker, taking HeaderBusy on the main thread so that a second
 // open cannot slip in before the thread runs. While a load runs it only shows

@@ -11,7 +11,6 @@
 #include "shell/flags.h"
 #include "shell/windows.h"
 #include "app/read_state.h"
-#include "data/settings.h"
 #include "data/subscribed_table.h"
 #include "nntp/news_session.h"
 #include "nntp/queued_posts.h"
@@ -178,12 +177,11 @@ GroupsOutcome UpdateGroups(nntp::ServerConnection& conn, nntp::StatusSink& statu
 
 void RunOffline(HWND hwndMain, nntp::StatusSink& status, GroupsBusyHold& groupsBusy);
 
-void RunOnline(HWND hwndMain, nntp::WorkerScope& scope, GroupsBusyHold& groupsBusy) {
+void RunOnline(HWND hwndMain, const ConnectStart& start, nntp::WorkerScope& scope,
+               GroupsBusyHold& groupsBusy) {
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
-  nntp::NewsSessionArgs session;
-  session.server = settings.newsServer;
-  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  nntp::NewsSessionArgs session(start.news);
   session.greeting = nntp::GreetingTest::Posting;
   session.afterGreeting = [&status] {
     status.show(kTextConnectionEstablished);
@@ -250,7 +248,7 @@ void RunOffline(HWND hwndMain, nntp::StatusSink& status, GroupsBusyHold& groupsB
 
 }  // namespace
 
-void ConnectWorker(HWND hwndMain) {
+void ConnectWorker(HWND hwndMain, ConnectStart& start) {
   nntp::WorkerScope scope(StatusLine, ConnectActive, 0);
   GroupsBusyHold groupsBusy;
   scope.status().show(kTextConnecting);
@@ -259,7 +257,7 @@ void ConnectWorker(HWND hwndMain) {
     RunOffline(hwndMain, scope.status(), groupsBusy);
     return;
   }
-  RunOnline(hwndMain, scope, groupsBusy);
+  RunOnline(hwndMain, start, scope, groupsBusy);
 }
 
 namespace {
@@ -273,7 +271,8 @@ void StartRun(HWND hwndMain, int onlineMode) {
     return;
   }
   if (onlineMode != kKeepMode) OnlineMode = onlineMode;
-  if (!StartWorker(ConnectWorker, hwndMain)) ConnectActive = 0;
+  if (!StartWorker(ConnectWorker, hwndMain, ConnectStart{nntp::CopyNewsServerSettings()}))
+    ConnectActive = 0;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The connect-and-update run: the subscribed groups with their unread counts
 // from the server (or from the offline file), then the queued posts.
 #pragma once
+#include "nntp/news_session.h"
 #include "platform/types.h"
 
 #include <atomic>
@@ -20,8 +21,13 @@ inline constexpr char kTextTryAgain[] = "Select Options->Connect to Server, to t
 inline constexpr char kCaptionConnectionFailed[] = "Connection Failed.";
 inline constexpr char kCaptionOfflineFileMissing[] = "Connection Failed, or Offline File Missing.";
 
+// What a run is started with.
+struct ConnectStart {
+  nntp::NewsServerSettings news;
+};
+
 // The thread: `hwndMain` owns the message boxes it shows. Online (OnlineMode
 // set and the server reachable) it refreshes every subscribed group's count
 // and posts the queue; otherwise it lists the groups with their counts in
 // the offline file. Started through StartConnectWorker only.
-void ConnectWorker(HWND hwndMain);
+void ConnectWorker(HWND hwndMain, ConnectStart& start);

@@ -127,14 +127,12 @@ bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status,
   return true;
 }
 
-void GroupListWorker(HWND hwndMain) {
+void GroupListWorker(HWND hwndMain, GroupListStart& start) {
   nntp::WorkerScope scope(StatusLine, GroupListActive, 0);
   GroupsBusyRelease groupsBusy;
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
-  nntp::NewsSessionArgs session;
-  session.server = settings.newsServer;
-  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  nntp::NewsSessionArgs session(start.news);
   session.greeting = nntp::GreetingTest::Ready;
   switch (nntp::OpenNewsSession(conn, session, status)) {
     case nntp::NewsSession::Open: break;
@@ -153,7 +151,7 @@ void StartGroupListWorker(HWND hwndMain) {
   int idle = 0;
   // The running download delivers the list the user asked for.
   if (!GroupListActive.compare_exchange_strong(idle, 1)) return;
-  if (!StartWorker(GroupListWorker, hwndMain)) {
+  if (!StartWorker(GroupListWorker, hwndMain, GroupListStart{nntp::CopyNewsServerSettings()})) {
     GroupListActive = 0;
     GroupsBusy = 0;
   }

@@ -1,6 +1,7 @@
 // The download of the list of every newsgroup the server carries into
 // group.lst, which GroupListLoader then reads into the all-groups list.
 #pragma once
+#include "nntp/news_session.h"
 #include "nntp/server_connection.h"
 #include "nntp/status_sink.h"
 #include "platform/types.h"
@@ -32,10 +33,15 @@ inline std::atomic<int> GroupListActive{0};
 bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status,
                        const char* fileName = kGroupListFileName);
 
+// What a download is started with.
+struct GroupListStart {
+  nntp::NewsServerSettings news;
+};
+
 // The thread. Sends LIST and writes the first word of each reply line to
 // group.lst, the reply's status code first and "." last; then posts
 // UM_GROUPLISTREADY to `hwndMain`. group.lst is replaced only by a complete
 // list: a refused LIST or a reply cut short leaves the old file as it was.
 // GroupsBusy, set by whoever started it, is cleared when it fails and left
 // for the loader when the list is ready.
-void GroupListWorker(HWND hwndMain);
+void GroupListWorker(HWND hwndMain, GroupListStart& start);

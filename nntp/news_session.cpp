@@ -4,6 +4,8 @@
 #include "nntp/reply_codes.h"
 #include "shell/flags.h"
 
+#include <cstring>
+
 namespace nntp {
 
 namespace {
@@ -29,6 +31,18 @@ bool GreetingAccepted(GreetingTest test, const char* line) {
 }
 
 }  // namespace
+
+NewsServerSettings CopyNewsServerSettings(const Settings& from) {
+  NewsServerSettings news;
+  std::memcpy(news.server, from.newsServer, sizeof news.server);
+  news.useAuthentication = from.useAuthentication;
+  std::memcpy(news.loginName, from.loginName, sizeof news.loginName);
+  std::memcpy(news.loginPassword, from.loginPassword, sizeof news.loginPassword);
+  news.server[sizeof news.server - 1] = '\0';
+  news.loginName[sizeof news.loginName - 1] = '\0';
+  news.loginPassword[sizeof news.loginPassword - 1] = '\0';
+  return news;
+}
 
 NewsSession OpenNewsSession(ServerConnection& conn, const NewsSessionArgs& args,
                             StatusSink& status) {

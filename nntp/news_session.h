@@ -4,6 +4,7 @@
 // in what the greeting says to the shared flags; those differences are the
 // arguments.
 #pragma once
+#include "data/settings.h"
 #include "nntp/server_connection.h"
 #include "nntp/status_sink.h"
 #include "platform/types.h"
@@ -11,6 +12,17 @@
 #include <functional>
 
 namespace nntp {
+
+// The server and login settings as one worker saw them when it was started:
+// copied by the starter on the main thread, owned by the worker afterwards,
+// so a change of the settings meanwhile reaches only the next worker.
+struct NewsServerSettings {
+  char server[kSettingsTextBytes] = {};
+  int useAuthentication = 0;
+  char loginName[kSettingsTextBytes] = {};
+  char loginPassword[kSettingsTextBytes] = {};
+};
+NewsServerSettings CopyNewsServerSettings(const Settings& from = settings);
 
 // Which greeting lets the session go on.
 enum class GreetingTest {
@@ -28,6 +40,12 @@ enum class GreetingFlag {
 };
 
 struct NewsSessionArgs {
+  NewsSessionArgs() = default;
+  // The server and the login of `news`, which must outlive the session.
+  explicit NewsSessionArgs(const NewsServerSettings& news)
+      : server(news.server),
+        login{news.useAuthentication, news.loginName, news.loginPassword} {}
+
   PCSZ server = "";  // the news-server setting, as ParseServerAddress reads it
   ServerLogin login;
   GreetingTest greeting = GreetingTest::Posting;

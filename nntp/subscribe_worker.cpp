@@ -10,7 +10,6 @@
 #include "shell/windows.h"
 #include "app/read_state.h"
 #include "data/article_table.h"
-#include "data/settings.h"
 #include "data/subscribed_table.h"
 #include "nntp/news_session.h"
 #include "nntp/server_connection.h"
@@ -25,10 +24,6 @@ namespace {
 
 // A list item read back holds at most 179 characters.
 constexpr int kItemTextBytes = 180;
-
-// The group of the run under way. Written by the starter only while it holds
-// SubscribeIdle at 0, read by that run as it begins.
-char subscribeGroup[kCurrentGroupBytes];
 
 enum class AddResult { Added, AlreadySubscribed, NameTooLong, TableFull };
 
@@ -68,11 +63,10 @@ bool GroupExists(nntp::ServerConnection& conn, const char* group, long& count) {
 
 }  // namespace
 
-void SubscribeWorker(HWND) {
+void SubscribeWorker(HWND, SubscribeStart& start) {
   nntp::WorkerScope scope(StatusLine, SubscribeIdle, 1);
   SubscribeIdle = 0;
-  char group[kCurrentGroupBytes];
-  std::memcpy(group, subscribeGroup, sizeof group);
+  const char* group = start.group;
   nntp::StatusSink& status = scope.status();
   if (ConnectStarted == 0) {
     status.show(kTextNoConnectionMade);
@@ -82,9 +76,7 @@ void SubscribeWorker(HWND) {
   nntp::ServerConnection& conn = scope.connection();
   // Any greeting lets the run go on; none at all (closed, or silent past the
   // read limit) ends it, rather than waiting once more for a group reply.
-  nntp::NewsSessionArgs session;
-  session.server = settings.newsServer;
-  session.login = {settings.useAuthentication, settings.loginName, settings.loginPassword};
+  nntp::NewsSessionArgs session(start.news);
   session.greeting = nntp::GreetingTest::Arrived;
   session.flag = nntp::GreetingFlag::ConnectStarted;
   switch (nntp::OpenNewsSession(conn, session, status)) {
@@ -118,6 +110,7 @@ void StartSubscribeWorker(HWND window, const char* groupName) {
     WinSetWindowText(StatusLine, kTextStillSubscribing);
     return;
   }
-  std::snprintf(subscribeGroup, kCurrentGroupChars + 1, "%s", groupName);
-  if (!StartWorker(SubscribeWorker, window)) SubscribeIdle = 1;
+  SubscribeStart start{nntp::CopyNewsServerSettings(), {}};
+  std::snprintf(start.group, kCurrentGroupChars + 1, "%s", groupName);
+  if (!StartWorker(SubscribeWorker, window, start)) SubscribeIdle = 1;
 }

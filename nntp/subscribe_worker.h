@@ -2,6 +2,8 @@
 // the group exists, and if it does the group joins SubscribedTable, group.sub
 // and SubscribedListBox.
 #pragma once
+#include "data/article_table.h"
+#include "nntp/news_session.h"
 #include "platform/types.h"
 
 inline constexpr char kTextNoConnectionMade[] = "No Connection Made.";
@@ -13,7 +15,12 @@ inline constexpr char kTextStillSubscribing[] = "Still Subscribing..";
 inline constexpr char kTextGroupNameTooLong[] = "Error, Not Subscribed. The group name is too long.";
 inline constexpr char kTextTooManyGroups[] = "Error, Not Subscribed. Too many groups subscribed.";
 
-// The thread, started through StartSubscribeWorker only: the group it works
-// on is the one given to the starter. `window` is the main window or the
+// What a run is started with: the group given to the starter.
+struct SubscribeStart {
+  nntp::NewsServerSettings news;
+  char group[kCurrentGroupBytes] = {};
+};
+
+// The thread, started through StartSubscribeWorker only. `window` is the main window or the
 // Find Group dialog that asked.
-void SubscribeWorker(HWND window);
+void SubscribeWorker(HWND window, SubscribeStart& start);

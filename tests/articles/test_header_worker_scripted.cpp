@@ -98,6 +98,38 @@ TEST_F(HeaderWorkerTest, ACompleteLinesReplyAsksNoMore) {
   EXPECT_EQ(currentGroupIndex.load(), -1) << "the group is not subscribed";
 }
 
+// The load works with the settings of the moment it was asked for: a login,
+// a server or a sort order set while it waits for the greeting belong to the
+// next load.
+TEST_F(HeaderWorkerTest, SettingsChangedDuringALoadDoNotChangeIt) {
+  Reply greeting{"200 ready"};
+  greeting.hold = true;
+  ScriptedNntpServer srv(greeting);
+  srv.on("group", Reply{"211 2 1 2 tw.scripted"});
+  srv.on("xhdr subject", Reply::Multi("221 s", {"2 Two", "1 One"}));
+  srv.on("xhdr from", Reply::Multi("221 f", {"2 b", "1 a"}));
+  srv.on("xhdr lines", Reply::Multi("221 l", {"2 20", "1 10"}));
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortThreaded);
+  Subscribe(kGroup, 1);
+  SetCurrentGroup(kGroup);
+  ASSERT_TRUE(StartHeaderWorker(main_));
+  ASSERT_TRUE(pmtest::RunUntil([&] { return srv.connections() == 1; }, kWorkerWaitMs));
+
+  settings.useAuthentication = 1;
+  std::snprintf(settings.loginName, sizeof settings.loginName, "%s", "someone");
+  std::snprintf(settings.loginPassword, sizeof settings.loginPassword, "%s", "else");
+  UseServer("127.0.0.1:1", SortAscending);
+  srv.release();
+  ASSERT_TRUE(pmtest::RunUntil([] { return HeaderBusy == 0; }, kWorkerWaitMs));
+
+  EXPECT_EQ(srv.commands(), (std::vector<std::string>{"group tw.scripted", "xhdr subject 1-",
+                                                       "xhdr from 1-", "xhdr lines 1-"}));
+  // Threaded order keeps the server's order; ascending would sort it.
+  EXPECT_EQ(Items(), (std::vector<std::string>{" 2       20     Two (b)", " 1       10     One (a)"}));
+  EXPECT_EQ(Text(StatusLine), "Done.");
+}
+
 TEST_F(HeaderWorkerTest, FailedRepliesLeaveTheirSectionsOut) {
   ScriptedNntpServer srv(Reply{"201 no posting"});
   srv.on("group", Reply{"211 2 1 2 tw.scripted"});
