@@ -7,7 +7,7 @@
 // that keeps no such header reports for it.
 #include "offline/offline_header.h"
 
-#include "app/main_window.h"
+#include "shell/windows.h"
 #include "data/article_limits.h"
 #include "offline/offline_file.h"
 #include "platform/os/textfile.h"
