@@ -8,6 +8,7 @@ const ResourceSet* UserDialogResources();
 const ResourceSet* FindGroupDialogResources();
 const ResourceSet* ArticleDialogResources();
 const ResourceSet* ArticleActionResources();
+const ResourceSet* SettingsDialogResources();
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr ResourceSetSource kExtraSets[] = {
     FindGroupDialogResources,
     ArticleDialogResources,
     ArticleActionResources,
+    SettingsDialogResources,
 };
 
 ResourceSet Gather() {

@@ -8,6 +8,7 @@
 // visible until then.
 #include "platform/pm/pm_internal.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 
@@ -297,6 +298,47 @@ BOOL WinDrawBitmap(HPS hps, HBITMAP bitmap, const RECTL* source, const POINTL* d
     }
     p.end();
     Touched(hps);
+    return TRUE;
+  });
+}
+
+namespace {
+
+// The font a presentation space measures in: its window's.
+bool SpaceFont(HPS hps, QFont* font) {
+  auto it = Spaces().find(hps);
+  if (it == Spaces().end()) return false;
+  pmi::Window* w = pmi::Find(it->second.hwnd);
+  if (!w || !w->rec.widget) return false;
+  *font = w->rec.widget->font();
+  return true;
+}
+
+}  // namespace
+
+BOOL GpiQueryFontMetrics(HPS hps, LONG size, FONTMETRICS* metrics) {
+  if (!metrics || size < static_cast<LONG>(sizeof(FONTMETRICS))) return FALSE;
+  return pmi::OnMain([&]() -> BOOL {
+    QFont font;
+    if (!SpaceFont(hps, &font)) return FALSE;
+    const QFontMetrics fm(font);
+    *metrics = FONTMETRICS{fm.ascent(), fm.descent(), fm.height(), fm.averageCharWidth(), fm.maxWidth()};
+    return TRUE;
+  });
+}
+
+BOOL GpiQueryTextBox(HPS hps, LONG count, const char* text, LONG points, POINTL* box) {
+  if (!text || count < 0 || !box || points < TXTBOX_COUNT) return FALSE;
+  return pmi::OnMain([&]() -> BOOL {
+    QFont font;
+    if (!SpaceFont(hps, &font)) return FALSE;
+    const QFontMetrics fm(font);
+    const LONG width = fm.horizontalAdvance(pmi::ToQt(std::string(text, static_cast<std::size_t>(count))));
+    box[TXTBOX_TOPLEFT] = {0, fm.ascent()};
+    box[TXTBOX_BOTTOMLEFT] = {0, -fm.descent()};
+    box[TXTBOX_TOPRIGHT] = {width, fm.ascent()};
+    box[TXTBOX_BOTTOMRIGHT] = {width, -fm.descent()};
+    box[TXTBOX_CONCAT] = {width, 0};
     return TRUE;
   });
 }

@@ -586,5 +586,24 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE module, ULONG id, LONG cx, LONG cy);
 BOOL GpiDeleteBitmap(HBITMAP bitmap);
 BOOL WinDrawBitmap(HPS hps, HBITMAP bitmap, const RECTL* source, const POINTL* dest,
                    LONG foreground, LONG background, ULONG flags);
+// Text measurement in the font of the presentation space's window.
+struct FONTMETRICS {
+  LONG lMaxAscender;
+  LONG lMaxDescender;
+  LONG lMaxBaselineExt;  // ascender + descender: the height of a line of text
+  LONG lAveCharWidth;
+  LONG lMaxCharInc;
+};
+BOOL GpiQueryFontMetrics(HPS hps, LONG size, FONTMETRICS* metrics);
+// The corners of the box around `text` (count bytes) relative to its start
+// on the baseline, and at TXTBOX_CONCAT where the next text would begin (its
+// advance width in x).
+constexpr LONG TXTBOX_TOPLEFT = 0;
+constexpr LONG TXTBOX_BOTTOMLEFT = 1;
+constexpr LONG TXTBOX_TOPRIGHT = 2;
+constexpr LONG TXTBOX_BOTTOMRIGHT = 3;
+constexpr LONG TXTBOX_CONCAT = 4;
+constexpr LONG TXTBOX_COUNT = 5;
+BOOL GpiQueryTextBox(HPS hps, LONG count, const char* text, LONG points, POINTL* box);
 // Reads back one drawn pixel of a window (0xRRGGBB), PM coordinates; for tests.
 ULONG PmQueryPixel(HWND hwnd, LONG x, LONG y);

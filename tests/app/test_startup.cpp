@@ -21,6 +21,7 @@
 #include "resources/login_ids.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
+#include "resources/settings_ids.h"
 #include "support/app_sandbox.h"
 
 namespace {
@@ -66,8 +67,8 @@ void CloseWhenShown() {
   pmtest::ExpectMessageBox("Disk Error", MBID_OK);
   // A start without news.rc asks for the settings; a failed login never
   // gets that far.
-  pmtest::ExpectMessageBox("Settings", MBID_OK);
-  pmtest::ExpectDialog({DLG_SETTINGS, {}, DID_CANCEL});
+  pmtest::ExpectDialog({DLG_SETTINGS, {}, SC_CLOSE});
+  pmtest::ExpectMessageBox("Save Settings?", MBID_NO);
   CloseWhenShown();
   const int code = TideWellMain();
   std::string boxes;
@@ -77,7 +78,6 @@ void CloseWhenShown() {
     logins += id == DLG_LOGIN;
     settingsAsked += id == DLG_SETTINGS;
   }
-  for (auto& b : pmtest::ShownMessageBoxes()) settingsAsked += b.caption == "Settings";
   const bool hashed = ReadFile(sandbox.file("user.lst")).find("$y$") != std::string::npos;
   std::fprintf(stderr, "code=%d cwd=%s boxes=%s logins=%d hashed=%d settings=%d\n", code,
                BaseName(OsCurrentDir()).c_str(), boxes.c_str(), logins, hashed, settingsAsked);
@@ -124,6 +124,29 @@ TEST_F(StartupTest, RightPasswordEntersTheUserDirectory) {
       },
       // The old reversible value is replaced by a hash once it has matched.
       ExitedWithCode(0), "code=0 cwd=alice boxes= logins=1 hashed=1 settings=0");
+}
+
+// A new user's first start: the notebook opens, the user names a server and
+// saves, and the start goes on with the three files written.
+TEST_F(StartupTest, FirstStartSavesWhatTheUserTypedIntoTheNotebook) {
+  EXPECT_EXIT(
+      {
+        AppSandbox sandbox;
+        ostest::SetSilentBeeps(true);
+        pmtest::ExpectDialog({DLG_SETTINGS_NETWORK, {{DID_NETWORK_NEWS_SERVER, "127.0.0.1:1"}}, 0});
+        pmtest::ExpectDialog({DLG_SETTINGS, {}, SC_CLOSE});
+        pmtest::ExpectMessageBox("Save Settings?", MBID_YES);
+        pmtest::ExpectMessageBox("", MBID_OK);  // the refused connection
+        CloseWhenShown();
+        TideWellMain();
+        const std::string rc = ReadFile(sandbox.file("news.rc"));
+        std::fprintf(stderr, "server=%s sig=%d vwr=%s\n", rc.substr(0, rc.find('\r')).c_str(),
+                     OsFileExists(sandbox.file("tidewell.sig").c_str()),
+                     ReadFile(sandbox.file("tidewell.vwr")).substr(0, 8).c_str());
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      ExitedWithCode(0), "server=127.0.0.1:1 sig=1 vwr=xdg-open");
 }
 
 struct FailedStart {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -113,6 +114,36 @@ TEST_F(PmDrawing, BitmapsDrawUprightAtTheirLowerLeftCorner) {
   EXPECT_EQ(PmQueryPixel(hwnd_, 60, 12), 0xccccccu);
   EXPECT_EQ(GpiLoadBitmap(0, 0, 9999, 0, 0), 0u);
   EXPECT_TRUE(GpiDeleteBitmap(bmp));
+}
+
+// Text is measured in the window's font: a larger font gives a taller line
+// and a wider text, and a longer text is wider in the same font.
+TEST_F(PmDrawing, TextIsMeasuredInTheWindowsFont) {
+  const auto measure = [&](const char* text, LONG* width, LONG* line) {
+    const HPS hps = WinGetPS(hwnd_);
+    POINTL box[TXTBOX_COUNT] = {};
+    FONTMETRICS metrics{};
+    const bool ok = GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box) &&
+                    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+    WinReleasePS(hps);
+    *width = box[TXTBOX_CONCAT].x;
+    *line = metrics.lMaxBaselineExt;
+    return ok;
+  };
+  LONG shortWidth = 0, longWidth = 0, smallLine = 0, bigWidth = 0, bigLine = 0;
+  const char* small = "8.System VIO";
+  WinSetPresParam(hwnd_, PP_FONTNAMESIZE, ULONG(std::strlen(small) + 1), small);
+  ASSERT_TRUE(measure("~Network", &shortWidth, &smallLine));
+  ASSERT_TRUE(measure("~Preferences", &longWidth, &smallLine));
+  EXPECT_GT(longWidth, shortWidth);
+  EXPECT_GT(smallLine, 0);
+  const char* big = "24.System VIO";
+  WinSetPresParam(hwnd_, PP_FONTNAMESIZE, ULONG(std::strlen(big) + 1), big);
+  ASSERT_TRUE(measure("~Preferences", &bigWidth, &bigLine));
+  EXPECT_GT(bigWidth, longWidth);
+  EXPECT_GT(bigLine, smallLine);
+  POINTL box[TXTBOX_COUNT];
+  EXPECT_FALSE(GpiQueryTextBox(9999, 1, "x", TXTBOX_COUNT, box));
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// Control ids of the settings notebook and its four pages (the dialogs
+// themselves are DLG_SETTINGS and DLG_SETTINGS_... in resources/resource_ids.h).
+#pragma once
+#include "platform/types.h"
+
+constexpr ULONG DID_SETTINGS_NOTEBOOK = 2301;
+
+// Network.
+constexpr ULONG DID_NETWORK_NEWS_SERVER = 2122;
+constexpr ULONG DID_NETWORK_EMAIL_ADDRESS = 2124;
+constexpr ULONG DID_NETWORK_REAL_NAME = 2126;
+constexpr ULONG DID_NETWORK_ORGANIZATION = 2128;
+constexpr ULONG DID_NETWORK_MAIL_SERVER = 2133;
+constexpr ULONG DID_NETWORK_LOGIN_NAME = 2405;
+constexpr ULONG DID_NETWORK_PASSWORD = 2407;
+constexpr ULONG DID_NETWORK_USE_AUTHENTICATION = 2408;
+
+// User.
+constexpr ULONG DID_USER_SIGNATURE = 2503;
+
+// Preferences.
+constexpr ULONG DID_PREFERENCES_ASCENDING = 2602;
+constexpr ULONG DID_PREFERENCES_DESCENDING = 2603;
+constexpr ULONG DID_PREFERENCES_DIRECTORY = 2606;
+constexpr ULONG DID_PREFERENCES_DIRECTORY_HINT = 2607;
+constexpr ULONG DID_PREFERENCES_BEEP = 2609;
+constexpr ULONG DID_PREFERENCES_THREADED = 2610;
+constexpr ULONG DID_PREFERENCES_OVERWRITE_OFFLINE = 2612;
+
+// Viewers.
+constexpr ULONG DID_VIEWERS_WEB_BROWSER = 2702;
+constexpr ULONG DID_VIEWERS_PARAMETERS = 2703;
