@@ -1,6 +1,8 @@
 // Draining post.txt. The queue is rewritten, never cut: what the server did
 // not take is copied to a new queue file that replaces the old one, so a
-// refused message is kept whole and never lost.
+// refused message is kept whole and never lost. The copy of what was added
+// meanwhile and the rename are one step under the queue's lock, so an entry
+// added at that moment is neither lost nor posted twice.
 #include "nntp/queued_posts.h"
 
 #include "nntp/copy_tail.h"
@@ -57,11 +59,6 @@ class QueueReader {
   long consumed_ = 0;
 };
 
-void ShowPostFailed(StatusSink& status) {
-  status.show(kTextPostFailed);
-  DosBeep(kPostFailedBeepHz, kPostFailedBeepMs);
-}
-
 // Reads a reply line; the rest of a line longer than the buffer is skipped
 // so that it is not taken for the next reply.
 bool ReadReply(ServerConnection& conn) {
@@ -104,21 +101,20 @@ bool SendMessageLines(ServerConnection& conn, const std::string& message) {
 
 enum class PostOutcome { Taken, NotTaken, ConnectionLost };
 
-PostOutcome PostOne(ServerConnection& conn, StatusSink& status, const std::string& message,
+PostOutcome PostOne(ServerConnection& conn, PostQueueReport& report, const std::string& message,
                     int number) {
   if (!conn.send("post\r\n") || !ReadReply(conn)) return PostOutcome::ConnectionLost;
   if (!IsSendArticle(conn.line)) {
-    ShowPostFailed(status);
+    report.refused();
     return PostOutcome::NotTaken;
   }
-  char text[kStatusTextBytes];
-  std::snprintf(text, sizeof text, kTextPostingMessage, number);
-  status.show(text);
+  report.posting(number);
   if (!SendMessageLines(conn, message) || !ReadReply(conn)) return PostOutcome::ConnectionLost;
   if (IsPostFailed(conn.line)) {
-    ShowPostFailed(status);
+    report.rejected();
     return PostOutcome::NotTaken;
   }
+  report.accepted();
   return PostOutcome::Taken;
 }
 
@@ -140,26 +136,81 @@ bool CopyQueueTail(PCSZ queueFile, long skip, TextFile& keep) {
   return any;
 }
 
+// The connect-and-update run's words for its drain.
+class ConnectRunReport final : public PostQueueReport {
+ public:
+  explicit ConnectRunReport(StatusSink& status) : status_(status) {}
+  void starting() override { status_.show(kTextPostingQueued); }
+  void posting(int number) override {
+    char text[kStatusTextBytes];
+    std::snprintf(text, sizeof text, kTextPostingMessage, number);
+    status_.show(text);
+  }
+  void refused() override { failed(); }
+  void rejected() override { failed(); }
+  void notRewritten() override { failed(); }
+
+ private:
+  void failed() {
+    status_.show(kTextPostFailed);
+    DosBeep(kPostFailedBeepHz, kPostFailedBeepMs);
+  }
+  StatusSink& status_;
+};
+
 }  // namespace
 
-QueuedPostsResult SendQueuedPosts(ServerConnection& conn, StatusSink& status, PCSZ queueFile) {
+std::mutex& PostQueueFileMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+bool ClaimPostQueue() {
+  int idle = 0;
+  return PostQueueDrainer.compare_exchange_strong(idle, 1);
+}
+
+bool HandToRunningDrainer() {
+  int state = PostQueueDrainer.load();
+  while (state != 0) {
+    if (PostQueueDrainer.compare_exchange_weak(state, 2)) return true;
+  }
+  return false;
+}
+
+bool EndPostQueuePass() {
+  int running = 1;
+  if (PostQueueDrainer.compare_exchange_strong(running, 0)) return true;
+  // An entry came during the pass: the claim stays for one more.
+  PostQueueDrainer = 1;
+  return false;
+}
+
+void ReleasePostQueue() { PostQueueDrainer = 0; }
+
+QueuedPostsResult SendQueuedPosts(ServerConnection& conn, PostQueueReport& report, PCSZ queueFile,
+                                  int skip) {
   QueuedPostsResult result;
   QueueReader reader(queueFile);
   if (!reader.isOpen()) return result;
-  status.show(kTextPostingQueued);
+  if (skip == 0) report.starting();
   // Without a place for the messages that stay, sending would either lose
   // them or post the taken ones twice; the queue waits for the next run.
   TextFileRewrite keep(queueFile);
   if (!keep.isOpen()) {
-    ShowPostFailed(status);
+    report.notRewritten();
     return result;
   }
   std::string message;
   int number = 0;
   while (reader.next(message) == QueueReader::Message) {
     ++number;
-    PostOutcome outcome = result.connectionLost ? PostOutcome::ConnectionLost
-                                                : PostOne(conn, status, message, number);
+    PostOutcome outcome = PostOutcome::NotTaken;
+    if (result.connectionLost) {
+      outcome = PostOutcome::ConnectionLost;
+    } else if (number > skip) {
+      outcome = PostOne(conn, report, message, number);
+    }
     if (outcome == PostOutcome::Taken) {
       ++result.sent;
       continue;
@@ -169,14 +220,38 @@ QueuedPostsResult SendQueuedPosts(ServerConnection& conn, StatusSink& status, PC
     keep.puts(message.c_str());
   }
   reader.close();
+  std::lock_guard<std::mutex> lock(PostQueueFileMutex());
   const bool tailKept = CopyQueueTail(queueFile, reader.consumed(), keep.file());
   if (result.kept == 0 && !tailKept) {
     DosDelete(queueFile);
   } else if (!keep.commit()) {
     // The old queue stays whole: nothing is lost, at worst posted again.
-    ShowPostFailed(status);
+    report.notRewritten();
   }
   return result;
+}
+
+QueuedPostsResult DrainClaimedQueue(ServerConnection& conn, PostQueueReport& report, PCSZ queueFile) {
+  QueuedPostsResult total;
+  int skip = 0;
+  do {
+    const QueuedPostsResult pass = SendQueuedPosts(conn, report, queueFile, skip);
+    total.sent += pass.sent;
+    total.kept = pass.kept;
+    skip = pass.kept;
+    if (pass.connectionLost) {
+      total.connectionLost = true;
+      ReleasePostQueue();
+      break;
+    }
+  } while (!EndPostQueuePass());
+  return total;
+}
+
+QueuedPostsResult SendQueuedPosts(ServerConnection& conn, StatusSink& status, PCSZ queueFile) {
+  if (!ClaimPostQueue()) return {};
+  ConnectRunReport report(status);
+  return DrainClaimedQueue(conn, report, queueFile);
 }
 
 }  // namespace nntp

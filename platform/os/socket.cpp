@@ -49,6 +49,12 @@ void SetOption(int fd, int level, int name, int value) {
 
 }  // namespace
 
+std::string LocalHostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+  return name;
+}
+
 bool IsDottedAddress(PCSZ host) {
   in_addr a;
   return host && ::inet_pton(AF_INET, host, &a) == 1;

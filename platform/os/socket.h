@@ -17,6 +17,10 @@ bool IsDottedAddress(PCSZ host);
 // to the system resolver. Every address found is returned, in its order.
 bool ResolveHost(PCSZ host, std::vector<NetAddress>& out);
 
+// This machine's host name as the system gives it; "localhost" when it has
+// none. SMTP's greeting names the client with it.
+std::string LocalHostName();
+
 constexpr int kConnectTimeoutMs = 30'000;
 constexpr int kDefaultReadTimeoutMs = 120'000;
 constexpr int kTlsHandshakeTimeoutMs = 30'000;
