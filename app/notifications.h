@@ -7,3 +7,8 @@ MRESULT OnStatusText(MPARAM text);
 MRESULT OnProgress(HWND hwndMain, MPARAM percent);
 MRESULT OnDecodeProgress(HWND hwndMain, MPARAM percent);
 MRESULT OnPaint(HWND hwndMain);
+
+// The panes a worker covers and gives back, and the all-groups panel.
+MRESULT OnCoverPane(MPARAM pane);
+MRESULT OnUncoverPane(HWND hwndMain, MPARAM pane, MPARAM covered);
+MRESULT OnShowAllGroups(HWND hwndMain);

@@ -8,7 +8,6 @@
 #include "articles/article_worker.h"
 
 #include "shell/flags.h"
-#include "app/layout.h"
 #include "shell/windows.h"
 #include "shell/messages.h"
 #include "data/article_table.h"
@@ -99,43 +98,27 @@ class ViewAppender {
 const char* Unstuffed(const char* line) { return line[0] == '.' && line[1] == '.' ? line + 1 : line; }
 
 // The view's ViewBusy bit from the start of a fetch to its end, and the lower
-// pane while the article fills: from cover() PlaceholderListBox stands in for
-// ArticleView, and once the fetch ends, however it ends, the view takes its
-// pane again - in the zoom layout as the pane shown. A header load filling
-// the article list meanwhile keeps its bit and its cover.
+// pane while the article fills: from cover() the main window lets
+// PlaceholderListBox stand in for ArticleView, and once the fetch ends,
+// however it ends, the window gives the view its pane again. A header load
+// filling the article list meanwhile keeps its bit and its cover.
 class ViewPane {
  public:
-  ViewPane() { ViewBusy.fetch_or(kViewBusyArticleView); }
+  explicit ViewPane(HWND hwndMain) : hwndMain_(hwndMain) { ViewBusy.fetch_or(kViewBusyArticleView); }
   ViewPane(const ViewPane&) = delete;
   ViewPane& operator=(const ViewPane&) = delete;
   ~ViewPane() {
-    ViewBusy.fetch_and(~kViewBusyArticleView);
-    if (covered_) restore();
-    else putBack();
-    PlacePlaceholder();
+    WinSendMsg(hwndMain_, UM_UNCOVERPANE, MPFROMLONG(kViewBusyArticleView),
+               MPFROMLONG(covered_ ? 1 : 0));
   }
 
   void cover() {
     covered_ = true;
-    if (ShowArticleView == 0) return;
-    PlacePlaceholder();
-    if (ZoomMode == 0 || ZoomPane == kZoomPaneArticleView) HideWindow(ArticleView);
+    WinSendMsg(hwndMain_, UM_COVERPANE, MPFROMLONG(kViewBusyArticleView), 0);
   }
 
  private:
-  void restore() {
-    if (ShowArticleView == 0) return;
-    if (ZoomMode == 0) PlaceWindow(ArticleView, LowerPanePlace());
-    else CmdZoomTabArticleView(MainWindow);
-  }
-  // Ended before the cover: a layout applied meanwhile may have hidden the
-  // view for the bit; it goes back where it is shown, the zoomed pane kept.
-  void putBack() {
-    if (ShowArticleView == 0) return;
-    if (ZoomMode == 0) PlaceWindow(ArticleView, LowerPanePlace());
-    else if (ZoomPane == kZoomPaneArticleView) PlaceWindow(ArticleView, ZoomAreaPlace());
-  }
-
+  HWND hwndMain_;
   bool covered_ = false;
 };
 
@@ -207,7 +190,7 @@ void FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) 
 
 void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
   nntp::WorkerScope scope(StatusLine);
-  ViewPane pane;
+  ViewPane pane(hwndMain);
   WinSetWindowText(ArticleView, "");
   PostStatus(hwndMain, kTextLoadingArticle);
   nntp::ServerConnection& conn = scope.connection();
@@ -244,10 +227,10 @@ void ShowArticleFile() {
   }
 }
 
-void FetchOffline(const ArticleRequest& request) {
+void FetchOffline(HWND hwndMain, const ArticleRequest& request) {
   nntp::WorkerScope scope(StatusLine);
   extractOfflineArticle(request.group, request.number);
-  ViewPane pane;
+  ViewPane pane(hwndMain);
   WinSetWindowText(ArticleView, "");
   pane.cover();
   ShowArticleFile();
@@ -260,7 +243,7 @@ void ArticleWorker(HWND hwndMain) {
   ArticleRequest request;
   while (TakeRequest(request)) {
     if (Connected == 0)
-      FetchOffline(request);
+      FetchOffline(hwndMain, request);
     else
       FetchOnline(hwndMain, request);
   }

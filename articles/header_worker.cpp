@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "shell/flags.h"
-#include "app/layout.h"
 #include "shell/windows.h"
 #include "shell/messages.h"
 #include "articles/header_sections.h"
@@ -45,13 +44,13 @@ void PostProgress(HWND hwndMain, LONG percent) {
   WinPostMsg(hwndMain, UM_PROGRESS, MPFROMLONG(percent), 0);
 }
 
-// Steps 9 and 13: the article list out of sight while it fills (in the zoom
-// layout only when it is the pane shown), the placeholder in its place, and
-// its own ViewBusy bit set; an article fetch filling the view meanwhile keeps
-// its bit and its cover. However the worker ends, the list comes back.
+// The article list covered while it fills: the main window sets the list's
+// ViewBusy bit and puts the placeholder in its place; an article fetch
+// filling the view meanwhile keeps its bit and its cover. However the worker
+// ends, the list comes back.
 class ListFill {
  public:
-  ListFill() = default;
+  explicit ListFill(HWND hwndMain) : hwndMain_(hwndMain) {}
   ~ListFill() {
     if (covered_) uncover();
   }
@@ -60,20 +59,16 @@ class ListFill {
 
   void cover() {
     covered_ = true;
-    ViewBusy.fetch_or(kViewBusyArticleList);
-    PlacePlaceholder();
-    if (ZoomMode == 0 || ZoomPane == kZoomPaneArticleList) HideWindow(ArticleListBox);
+    WinSendMsg(hwndMain_, UM_COVERPANE, MPFROMLONG(kViewBusyArticleList), 0);
   }
 
   void uncover() {
     covered_ = false;
-    ViewBusy.fetch_and(~kViewBusyArticleList);
-    if (ZoomMode == 0) PlaceWindow(ArticleListBox, ArticlePanelPlace());
-    else CmdZoomTabArticleList(MainWindow);
-    PlacePlaceholder();
+    WinSendMsg(hwndMain_, UM_UNCOVERPANE, MPFROMLONG(kViewBusyArticleList), MPFROMLONG(1));
   }
 
  private:
+  HWND hwndMain_;
   bool covered_ = false;
 };
 
@@ -261,7 +256,7 @@ long HeaderRangeStart(long startArticle, long high, long capacity, bool* raised)
 void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   nntp::WorkerScope scope(StatusLine, HeaderBusy, 0);
   HeaderBusy = 1;
-  ListFill listFill;
+  ListFill listFill(hwndMain);
   DosDelete(kSortFileName);
   const char* group = start.group;
   const int sortMethod = start.sortMethod;

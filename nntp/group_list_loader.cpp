@@ -3,7 +3,6 @@
 
 #include "app/command_handlers.h"
 #include "shell/flags.h"
-#include "app/layout.h"
 #include "shell/messages.h"
 #include "shell/window_ids.h"
 #include "data/settings.h"
@@ -107,12 +106,12 @@ class GroupsBusyClear {
 // addresses windows that are gone, which does nothing, and never another
 // main window's lists.
 struct LoadWindows {
-  HWND statusLine, allGroups, subscribed, title;
+  HWND statusLine, allGroups, title;
 };
 
 LoadWindows WindowsOf(HWND hwndMain) {
   return {WinWindowFromID(hwndMain, WID_STATUS_LINE), WinWindowFromID(hwndMain, WID_ALL_GROUPS_LIST),
-          WinWindowFromID(hwndMain, WID_SUBSCRIBED_LIST), WinWindowFromID(hwndMain, WID_GROUPS_TITLE)};
+          WinWindowFromID(hwndMain, WID_GROUPS_TITLE)};
 }
 
 void InsertAllNames(HWND list) {
@@ -134,14 +133,10 @@ void ShowLoadResult(nntp::StatusSink& status, const GroupListRead& read) {
   status.show(text);
 }
 
-// The all-groups list takes the groups panel. In zoom mode the panel is not
-// on the screen; the zoom tab that asked for the list shows it there itself.
-void ShowAllGroupsPanel(const LoadWindows& w, LONG count) {
-  ShowSubscribed = 0;
-  if (ZoomMode == 0) {
-    PlaceWindow(w.allGroups, GroupsPanelPlace());
-    HideWindow(w.subscribed);
-  }
+// The all-groups list takes the groups panel (the window places it) under
+// the title with the count.
+void ShowAllGroupsPanel(HWND hwndMain, const LoadWindows& w, LONG count) {
+  WinSendMsg(hwndMain, UM_SHOWALLGROUPS, 0, 0);
   char title[64];
   std::snprintf(title, sizeof title, kFormatAllGroupsTitle, static_cast<int>(count));
   WinSetWindowText(w.title, title);
@@ -187,7 +182,7 @@ void GroupListLoader(HWND hwndMain) {
   WinEnableWindowUpdate(w.allGroups, TRUE);
   if (!WinIsWindow(registration.hab(), hwndMain)) return;
   AllGroupsLoaded = 1;
-  ShowAllGroupsPanel(w, read.names);
+  ShowAllGroupsPanel(hwndMain, w, read.names);
   WinPostMsg(hwndMain, UM_PROGRESS, MPFROMLONG(-1), 0);
 }
 

@@ -20,3 +20,23 @@ constexpr ULONG UM_PROGRESS = 0x1006;
 // 0..100, or negative to clear; mp2 0. Sent (and waited for) by
 // UUDecodeWorker.
 constexpr ULONG UM_DECODEPROGRESS = 0x1008;
+
+// The layout changes a worker asks for. The window makes each in one step on
+// its own thread, so a zoom-tab click lands before or after it, never inside.
+// Sent (and waited for), so what the worker does next finds the change made.
+
+// Cover a pane while a worker fills it: its ViewBusy bit is set,
+// PlaceholderListBox stands in and the pane's window goes out of sight.
+// mp1 = the pane's bit (kViewBusyArticleList or kViewBusyArticleView); mp2 0.
+// Sent by HeaderWorker and ArticleWorker.
+constexpr ULONG UM_COVERPANE = 0x1010;
+
+// Give a pane back when its worker ends: the bit is cleared and the pane's
+// window shown where the layout puts it (in the zoom layout as the pane
+// shown). mp1 = the pane's bit; mp2 = 1 when the pane was covered, 0 when the
+// worker ended before it covered it. Sent by HeaderWorker and ArticleWorker.
+constexpr ULONG UM_UNCOVERPANE = 0x1011;
+
+// The all-groups list takes the groups panel, in place of the subscribed
+// list. Both parameters 0. Sent by GroupListLoader.
+constexpr ULONG UM_SHOWALLGROUPS = 0x1012;

@@ -12,6 +12,8 @@
 #include "nntp/group_list_loader.h"
 #include "nntp/group_list_worker.h"
 #include "resources/command_ids.h"
+#include "shell/flags.h"
+#include "shell/messages.h"
 
 namespace {
 
@@ -350,6 +352,44 @@ TEST_F(LayoutTest, AllNewsgroupsTabWithoutGroupListAsksAndStaysOnItsPane) {
   EXPECT_EQ(ZoomPane, kZoomPaneAllGroups);
   EXPECT_EQ(AllGroupsLoaded, 1);
   EXPECT_EQ(PlaceOf(AllGroupsListBox), (Shown{0, 20, 600, 270, true}));
+}
+
+// A worker covers its pane and gives it back through the window; a zoom-tab
+// click between the two leaves the lit tab and the pane shown in step.
+TEST_F(LayoutTest, AZoomTabClickedWhileAPaneIsCoveredKeepsTabAndPaneInStep) {
+  AllGroupsLoaded = 1;  // no load step
+  const struct {
+    const char* what;
+    LONG bit;
+    ULONG tabBefore;
+    ULONG tabBetween;
+    int paneAfter;  // the filled pane comes back as the pane shown
+  } cases[] = {
+      {"article list, kill file clicked", kViewBusyArticleList, CMD_TAB_ARTICLE_LIST,
+       CMD_TAB_KILL_FILE, kZoomPaneArticleList},
+      {"article list, subscribed clicked", kViewBusyArticleList, CMD_TAB_SUBSCRIBED,
+       CMD_TAB_SUBSCRIBED, kZoomPaneArticleList},
+      {"article view, all groups clicked", kViewBusyArticleView, CMD_TAB_CURRENT_ARTICLE,
+       CMD_TAB_ALL_GROUPS, kZoomPaneArticleView},
+      {"article view, article list clicked", kViewBusyArticleView, CMD_TAB_DECODE_LIST,
+       CMD_TAB_ARTICLE_LIST, kZoomPaneArticleView},
+  };
+  Command(CMD_ZOOM_ON);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Command(c.tabBefore);
+    WinSendMsg(client_, UM_COVERPANE, MPFROMLONG(c.bit), 0);
+    EXPECT_EQ(ViewBusy.load(), c.bit);
+    Command(c.tabBetween);
+    WinSendMsg(client_, UM_UNCOVERPANE, MPFROMLONG(c.bit), MPFROMLONG(1));
+    EXPECT_EQ(ViewBusy.load(), 0);
+    EXPECT_EQ(ZoomPane.load(), c.paneAfter);
+    for (int pane = 0; pane < kZoomPaneCount; ++pane) {
+      EXPECT_EQ(Lit(ZoomTabs[pane]), pane == c.paneAfter) << "tab of pane " << pane;
+      EXPECT_EQ(PlaceOf(ZoomPaneWindow(pane)).visible, pane == c.paneAfter) << "pane " << pane;
+    }
+    EXPECT_EQ(PlaceOf(PlaceholderListBox), kHidden);
+  }
 }
 
 TEST_F(LayoutTest, WorkersFindThePlacesOfThePresentSize) {

@@ -5,6 +5,7 @@
 #include "shell/flags.h"
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "app/notifications.h"
 #include "shell/messages.h"
 #include "articles/header_worker.h"
 #include "data/article_table.h"
@@ -38,10 +39,13 @@ inline std::vector<LONG>& ProgressLog() {
   return log;
 }
 
+// Records the progress posts; the panes the load covers and gives back are
+// handled as the main window handles them.
 inline MRESULT RecordingMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == UM_PROGRESS) {
-    ProgressLog().push_back(LONGFROMMP(mp1));
-    return 0;
+  switch (msg) {
+    case UM_PROGRESS: ProgressLog().push_back(LONGFROMMP(mp1)); return 0;
+    case UM_COVERPANE: return OnCoverPane(mp1);
+    case UM_UNCOVERPANE: return OnUncoverPane(hwnd, mp1, mp2);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
