@@ -14,6 +14,8 @@
 #include "app/main_window.h"
 #include "app/popup_menus.h"
 #include "app/toolbar_hint.h"
+#include "data/article_table.h"
+#include "nntp/group_list_worker.h"
 #include "shell/window_ids.h"
 #include "platform/pm/pm.h"
 #include "resources/command_ids.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr int kItemTextBytes = 180;
 
 constexpr const char* kRetrievingGroups = "Retrieving groups, Be Patient.";
+constexpr const char* kStillRetrievingGroups = "Still Retrieving groups, Be Patient.";
 
 void SetStatus(const char* text) { WinSetWindowText(StatusLine, text); }
 
@@ -74,11 +77,21 @@ void CmdFindGroup(HWND hwnd) {
   if (found >= 0) WinSendMsg(AllGroupsListBox, LM_SETTOPINDEX, MPFROMLONG(found), 0);
 }
 
+// A download already running delivers the list the user asked for; a second
+// one would find the list emptied and never fill it.
+bool RefusedWhileDownloading() {
+  if (GroupListActive == 0) return false;
+  SetStatus(kStillRetrievingGroups);
+  return true;
+}
+
 void CmdRefreshGroupList(HWND hwnd) {
+  if (RefusedWhileDownloading()) return;
   const ULONG answer =
       WinMessageBox(HWND_DESKTOP, hwnd, "Are you sure? Loading newsgroups can take a while.",
                     "Re-Load Newsgroups", 0, MB_YESNO | MB_ICONQUESTION);
-  if (answer != MBID_YES) return;
+  // The question's own loop may have let another download start.
+  if (answer != MBID_YES || RefusedWhileDownloading()) return;
   SetStatus(kRetrievingGroups);
   GroupsBusy = 1;
   WinSendMsg(AllGroupsListBox, LM_DELETEALL, 0, 0);
@@ -96,13 +109,15 @@ void CmdOfflineMode(HWND hwnd) { StartConnectWorkerInMode(hwnd, 0); }
 void CmdPost(HWND hwnd) { OpenComposeWindow(hwnd, ""); }
 
 // The article of the first selected item (its text after the marker, up to
-// the first blank); with none selected, the article last shown.
+// the first blank) becomes the current one, which the kill-file author and
+// decoding then act on too; with none selected, the article last shown.
 void CmdReply(HWND hwnd) {
   char item[kItemTextBytes];
   char number[kItemTextBytes] = {};
   if (FirstSelectedText(ArticleListBox, item)) {
     const char* text = item[0] ? item + 1 : item;
     std::strncpy(number, text, std::strcspn(text, " "));
+    SetCurrentArticle(number);
   } else {
     QueryCurrentArticle(number, sizeof number);
   }

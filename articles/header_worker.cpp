@@ -145,7 +145,7 @@ void DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndM
 }
 
 // Steps 3 to 6 online. False when the worker ends here (the reason is on
-// StatusLine); *raised tells whether the range was cut to the newest.
+// StatusLine); *raised tells whether articles were left out to keep the newest.
 bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& start, bool* raised) {
   const char* group = start.group;
   nntp::ServerConnection& conn = scope.connection();
@@ -163,7 +163,7 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
   const bool haveRange = nntp::ParseGroupReply(conn.line, reply) == 4;
   const GroupState state = CopyGroupState(group);
   long start = state.startArticle < 0 ? 0 : state.startArticle;
-  if (haveRange) start = HeaderRangeStart(start, reply.high, kMaxArticles, raised);
+  if (haveRange) start = HeaderRangeStart(start, reply.low, reply.high, kMaxArticles, raised);
   {
     TextFileRewrite header(kHeaderFileName);
     // Never leave the last group's file to be read as this one's.
@@ -246,11 +246,11 @@ void FillArticleList(HWND hwndMain, const GroupState& state, int sortMethod) {
 
 }  // namespace
 
-long HeaderRangeStart(long startArticle, long high, long capacity, bool* raised) {
+long HeaderRangeStart(long startArticle, long low, long high, long capacity, bool* leftOut) {
   const long newest = high - capacity + 1;
-  const bool raise = newest > startArticle;
-  if (raised) *raised = raise;
-  return raise ? newest : startArticle;
+  // Nothing is left out when the server holds nothing below the newest.
+  if (leftOut) *leftOut = newest > startArticle && newest > low;
+  return newest > startArticle ? newest : startArticle;
 }
 
 void HeaderWorker(HWND hwndMain, HeaderStart& start) {

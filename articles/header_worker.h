@@ -32,5 +32,6 @@ bool StartHeaderWorker(HWND hwndMain);
 
 // The first article number to ask for: the group's startArticle, raised so
 // that at most `capacity` numbers up to the server's highest are asked for
-// (the newest articles are the ones kept). *raised tells whether it was.
-long HeaderRangeStart(long startArticle, long high, long capacity, bool* raised);
+// (the newest articles are the ones kept). *leftOut tells whether articles
+// the server holds (from its lowest `low` on) were left out by that.
+long HeaderRangeStart(long startArticle, long low, long high, long capacity, bool* leftOut);

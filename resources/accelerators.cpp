@@ -32,5 +32,7 @@ std::vector<AccelTable> ProgramAccelTables() {
       {kAlt, 'h', CMD_PRINT},
       {kCtrl, 'h', CMD_VIEW_HEADER},
       {kCtrl, 'a', CMD_MARK_ALL_UNREAD},
+      // The subscribe items name Alt-U.
+      {kAlt, 'u', CMD_SUBSCRIBE},
   }}};
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -205,6 +206,25 @@ void ClickButton2(HWND hwnd, LONG x, LONG y, bool release) {
     SendMouse(target, QEvent::MouseButtonPress, local, Qt::RightButton);
     if (release) SendMouse(target, QEvent::MouseButtonRelease, local, Qt::RightButton);
   });
+}
+
+void ClickButton1(HWND hwnd) {
+  pmi::OnMain([&] {
+    QWidget* widget = WidgetOf(hwnd);
+    if (!widget) return;
+    QPoint local(widget->width() / 2, widget->height() / 2);
+    QWidget* target = DeepestAt(widget, &local);
+    SendMouse(target, QEvent::MouseButtonPress, local, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseButtonRelease, local, Qt::LeftButton);
+  });
+}
+
+std::string ClipboardText() {
+  return pmi::OnMain([] { return QApplication::clipboard()->text().toStdString(); });
+}
+
+void ClearClipboard() {
+  pmi::OnMain([] { QApplication::clipboard()->clear(); });
 }
 
 void DoubleClickItem(HWND listBox, LONG index) {

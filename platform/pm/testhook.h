@@ -54,8 +54,15 @@ void RunFor(int ms);
 
 // Mouse and keys as the user gives them, in PM coordinates of `hwnd`.
 void ClickButton2(HWND hwnd, LONG x, LONG y, bool release = true);
+// A click with the left button in the middle of `hwnd` (a push button, a
+// toolbar button), pressed and released.
+void ClickButton1(HWND hwnd);
 void DoubleClickItem(HWND listBox, LONG index);
 void PressKey(HWND hwnd, int qtKey, int qtModifiers = 0, const std::string& text = {});
+// The text the clipboard holds (UTF-8; line breaks as the copying control
+// gave them), and the clipboard emptied.
+std::string ClipboardText();
+void ClearClipboard();
 // The menu (from WinLoadMenu or a frame's menu bar) that is open, or 0.
 HWND OpenPopupMenu();
 // Chooses item `id` of the menu bar of `frame` as the user would; given a

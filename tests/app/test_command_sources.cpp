@@ -122,6 +122,7 @@ TEST_F(CommandSourceTest, EachAcceleratorKeySendsItsCommand) {
       {"Alt+h", 'H', kAlt, "", CMD_PRINT},
       {"Ctrl+h", 'H', kCtrl, "", CMD_VIEW_HEADER},
       {"Ctrl+a", 'A', kCtrl, "", CMD_MARK_ALL_UNREAD},
+      {"Alt+u", 'U', kAlt, "", CMD_SUBSCRIBE},
   };
   for (const auto& k : keys) {
     SCOPED_TRACE(k.what);

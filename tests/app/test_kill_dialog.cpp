@@ -14,6 +14,7 @@
 #include "platform/os/services.h"
 #include "resources/article_dialog_ids.h"
 #include "resources/command_ids.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -104,6 +105,34 @@ TEST_F(KillDialogTest, OffersTheCurrentAuthor) {
   CurrentArticleBy("Ann Author <ann@example.com>");
   AddThroughDialog({}, DID_KILL_ADD);
   EXPECT_EQ(KillItems(), (Patterns{"Ann Author <ann@example.com>"}));
+}
+
+// Reply makes the first selected article the current one, so the author
+// offered next is that article's, not the one shown before.
+TEST_F(KillDialogTest, AfterReplyTheSelectedArticlesAuthorIsOffered) {
+  ArticleRecord records[2];
+  records[0].number = "4711";
+  records[0].author = "Ann Author <ann@example.com>";
+  records[1].number = "4712";
+  records[1].author = "Bob Builder <bob@example.net>";
+  ReplaceArticleTable(records, 2);
+  SetCurrentArticle("4711");
+  for (const char* item : {" 4711    12             Hello (Ann Author <ann@example.com>)",
+                           " 4712    3              Re: Hello (Bob Builder <bob@example.net>)"})
+    WinSendMsg(ArticleListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+  WinSendMsg(ArticleListBox, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));
+  // Whatever the compose window is, it is closed at once.
+  pmtest::ExpectDialog({DLG_COMPOSE, {}, DID_CANCEL});
+
+  Command(CMD_REPLY);
+  pmtest::ClearExpectations();
+  char current[kCurrentArticleBytes] = {};
+  CopyCurrentArticle(current, sizeof current);
+  EXPECT_STREQ(current, "4712");
+  AddThroughDialog({}, DID_KILL_ADD);
+
+  EXPECT_EQ(KillItems(), (Patterns{"Bob Builder <bob@example.net>"}));
+  WinSendMsg(ArticleListBox, LM_DELETEALL, 0, 0);
 }
 
 // No current article, one the table does not hold, or an author beginning

@@ -23,18 +23,24 @@ std::vector<std::string> Xhdrs(const ScriptedNntpServer& srv) {
 
 TEST_F(HeaderWorkerTest, ABigGroupLoadsItsNewestArticles) {
   const struct {
+    const char* groupReply;
     LONG startArticle;
     const char* firstAsked;
     const char* status;
   } cases[] = {
-      {10, "5001", "Done. Only the newest 25000 articles were loaded."},
-      {5001, "5001", "Done."},
-      {6000, "6000", "Done."},
-      {0, "5001", "Done. Only the newest 25000 articles were loaded."},
+      {"211 30000 1 30000 tw.scripted", 10, "5001", "Done. Only the newest 25000 articles were loaded."},
+      {"211 30000 1 30000 tw.scripted", 5001, "5001", "Done."},
+      {"211 30000 1 30000 tw.scripted", 6000, "6000", "Done."},
+      {"211 30000 1 30000 tw.scripted", 0, "5001", "Done. Only the newest 25000 articles were loaded."},
+      // Exactly as many as the table takes, or nothing kept below the newest:
+      // nothing was left out.
+      {"211 25000 1 25000 tw.scripted", 0, "1", "Done."},
+      {"211 25000 5001 30000 tw.scripted", 0, "5001", "Done."},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.groupReply + std::string(" from ") + std::to_string(c.startArticle));
     ScriptedNntpServer srv;
-    srv.on("group", Reply{"211 30000 1 30000 tw.scripted"});
+    srv.on("group", Reply{c.groupReply});
     srv.on("xhdr subject", Reply::Multi("221 subject", {"29999 Almost", "30000 Last"}));
     srv.on("xhdr from", Reply::Multi("221 from", {"29999 a", "30000 b"}));
     srv.on("xhdr lines", Reply::Multi("221 lines", {"29999 1", "30000 2"}));

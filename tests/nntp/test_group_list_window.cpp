@@ -122,6 +122,32 @@ TEST_F(GroupListWindowTest, AFailedRefreshLeavesTheListEmptyAndGroupLstAsItWas) 
   }
 }
 
+// While a download runs, a second Refresh neither asks nor empties the list:
+// the running download fills it.
+TEST_F(GroupListWindowTest, ASecondRefreshWhileOneDownloadsIsRefused) {
+  ScriptedNntpServer srv;
+  Reply held = ListOf({"tw.b", "tw.a"});
+  held.hold = true;
+  srv.on("list", held);
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server());
+
+  pmtest::ExpectMessageBox("Re-Load Newsgroups", MBID_YES);
+  Command(CMD_REFRESH_GROUP_LIST);
+  // The worker reports to the window while it talks, so the loop runs.
+  ASSERT_TRUE(pmtest::RunUntil([&] { return !srv.commands().empty(); }, kWorkerWaitMs));
+  pmtest::ExpectMessageBox("Re-Load Newsgroups", MBID_YES);
+  Command(CMD_REFRESH_GROUP_LIST);
+
+  EXPECT_EQ(Status(), "Still Retrieving groups, Be Patient.");
+  EXPECT_EQ(pmtest::ClearExpectations(), 1) << "the question was asked again";
+  srv.release();
+  WaitForGroupLists();
+  EXPECT_EQ(Items(AllGroupsListBox), (Lines{"tw.a", "tw.b"}));
+  EXPECT_EQ(Status(), "Done");
+  EXPECT_EQ(srv.connections(), 1);
+}
+
 TEST_F(GroupListWindowTest, BeyondTheTableTheFirstNamesAreListedWithAStatusText) {
   const int total = static_cast<int>(kMaxAllGroups) + 1;
   std::string text = "215\n";

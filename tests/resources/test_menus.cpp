@@ -152,17 +152,17 @@ TEST(Menus, PopupsListTheirCommandsInOrder) {
 
 using Key = std::tuple<USHORT, USHORT, USHORT>;  // flags, key, command
 
-TEST(Accelerators, TableHoldsTheEighteenKeys) {
+TEST(Accelerators, TableHoldsTheEighteenKeysAndAltU) {
   constexpr USHORT alt = AF_CHAR | AF_ALT, ctrl = AF_CHAR | AF_CONTROL, plain = AF_CHAR;
   const std::set<Key> expected = {
       {alt, 'x', 1004},  {ctrl, 'u', 1053}, {ctrl, 'f', 1051},  {ctrl, 's', 1064},
       {ctrl, 'd', 1007}, {plain, 'd', 2208}, {ctrl, 'c', 1013}, {alt, 'd', 1006},
       {alt, 'a', 1056},  {alt, 'p', 1030},  {alt, 'r', 1031},   {alt, 'k', 1008},
       {plain, '.', 1009}, {plain, ',', 1014}, {alt, 's', 1002}, {alt, 'h', 1003},
-      {ctrl, 'h', 1015}, {ctrl, 'a', 1059},
+      {ctrl, 'h', 1015}, {ctrl, 'a', 1059}, {alt, 'u', 1062},
   };
   const AccelTable& table = MainAccelTable();
-  EXPECT_EQ(table.entries.size(), 18u);
+  EXPECT_EQ(table.entries.size(), 19u);
   std::set<Key> got;
   std::set<std::pair<USHORT, USHORT>> keys;
   for (const auto& e : table.entries) {
@@ -175,8 +175,6 @@ TEST(Accelerators, TableHoldsTheEighteenKeys) {
 // A key named at the end of a menu text ("Alt-P", "Ctrl-H") must be bound to
 // that item's command, or the hint promises a key that does something else.
 TEST(Accelerators, KeyHintsInMenusMatchTheTable) {
-  // The subscribe items show Alt-U, which the key table does not bind.
-  const std::set<std::string> unbound = {"Alt-U"};
   std::map<std::pair<USHORT, USHORT>, USHORT> bound;
   for (const auto& e : MainAccelTable().entries) bound[{e.flags, e.key}] = e.command;
   const std::regex hint(R"((Alt|Ctrl)-([A-Z])$)");
@@ -187,7 +185,6 @@ TEST(Accelerators, KeyHintsInMenusMatchTheTable) {
       std::cmatch m;
       if (IsSeparator(item) || !std::regex_search(item.text, m, hint)) return;
       ++hints;
-      if (unbound.count(m[0].str())) return;
       const USHORT flags = AF_CHAR | (m[1] == "Alt" ? AF_ALT : AF_CONTROL);
       const USHORT key = static_cast<USHORT>(std::tolower(static_cast<unsigned char>(m[2].str()[0])));
       const auto it = bound.find({flags, key});
