@@ -318,3 +318,60 @@ bool BinaryFile::write(const void* data, std::size_t n) {
   }
   return true;
 }
+
+// ---------------------------------------------------------------- binary rewrite
+
+namespace {
+// Temporary names tried before giving up: each is taken only when no file
+// of that name exists.
+constexpr int kTempNameTries = 100;
+}  // namespace
+
+BinaryFileRewrite::BinaryFileRewrite(PCSZ name) {
+  static std::atomic<unsigned> serial{0};
+  if (!name || !*name) return;
+  name_ = name;
+  for (int i = 0; i < kTempNameTries && fd_ < 0; ++i) {
+    temp_ = name_ + "." + std::to_string(::getpid()) + "-" +
+            std::to_string(serial.fetch_add(1)) + ".part";
+    fd_ = OpenRetrying(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) temp_.clear();
+}
+
+BinaryFileRewrite::~BinaryFileRewrite() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
+
+bool BinaryFileRewrite::flush() {
+  if (used_ > 0 && !WriteAll(fd_, buf_, used_)) failed_ = true;
+  used_ = 0;
+  return !failed_;
+}
+
+bool BinaryFileRewrite::write(const void* data, std::size_t n) {
+  if (fd_ < 0 || failed_) return false;
+  const char* p = static_cast<const char*>(data);
+  if (used_ + n > sizeof buf_ && !flush()) return false;
+  if (n >= sizeof buf_) {
+    if (!WriteAll(fd_, p, n)) failed_ = true;
+    return !failed_;
+  }
+  std::memcpy(buf_ + used_, p, n);
+  used_ += n;
+  return true;
+}
+
+bool BinaryFileRewrite::commitAs(PCSZ otherName) {
+  if (fd_ < 0) return false;
+  bool ok = flush();
+  if (::close(fd_) != 0 && errno != EINTR) ok = false;
+  fd_ = -1;
+  if (ok && otherName && *otherName) ok = ::rename(temp_.c_str(), otherName) == 0;
+  else ok = false;
+  if (!ok) ::unlink(temp_.c_str());
+  return ok;
+}

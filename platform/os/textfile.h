@@ -96,3 +96,33 @@ class BinaryFile {
   int fd_ = -1;
   bool failed_ = false;
 };
+
+// A binary file written under a temporary name beside `name` and renamed to
+// its real name only when complete, so a half-written file never stands
+// under that name. The temporary is a new file of our own (never an
+// existing one); without commit() it is removed. Writes are buffered.
+// No fsync: what is written here can be made again from its source.
+class BinaryFileRewrite {
+ public:
+  explicit BinaryFileRewrite(PCSZ name);
+  ~BinaryFileRewrite();
+  BinaryFileRewrite(const BinaryFileRewrite&) = delete;
+  BinaryFileRewrite& operator=(const BinaryFileRewrite&) = delete;
+  bool isOpen() const { return fd_ >= 0; }
+  explicit operator bool() const { return isOpen(); }
+  bool write(const void* data, std::size_t n);
+  bool failed() const { return failed_; }
+  // Renames the finished file to its name, or to `otherName`, replacing a
+  // file that stands there. False (and the temporary removed) when anything
+  // could not be written.
+  bool commit() { return commitAs(name_.c_str()); }
+  bool commitAs(PCSZ otherName);
+
+ private:
+  bool flush();
+  std::string name_, temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+  char buf_[65536];
+  std::size_t used_ = 0;
+};

@@ -97,7 +97,10 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   // A worker must not block on a window that is gone.
   if (!pmi::IsLive(hwnd)) return 0;
-  return pmi::OnMain([&]() -> MRESULT { return pmi::Dispatch(hwnd, msg, mp1, mp2); });
+  return pmi::OnMain([&]() -> MRESULT {
+    pmi::NoteWatchedMessage(hwnd, msg, mp1);
+    return pmi::Dispatch(hwnd, msg, mp1, mp2);
+  });
 }
 
 BOOL WinGetMsg(HAB, QMSG* msg, HWND, ULONG, ULONG) {
@@ -153,6 +156,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   return pmi::OnMain([&]() -> BOOL {
     pmi::Window* w = pmi::Find(hwnd);
     if (!w) return FALSE;
+    pmi::NoteWatchedText(hwnd, value);
     w->rec.text = value;
     if (w->rec.control && w->rec.control->setText) {
       w->rec.control->setText(w->rec, value);

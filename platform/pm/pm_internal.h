@@ -166,5 +166,8 @@ bool TakeMessageBoxScript(const std::string& caption, ULONG* result, int* delayM
 void NoteMessageBox(const std::string& caption, const std::string& text, ULONG style, ULONG result);
 bool TakeFileDialogScript(std::string* path);
 void NotePopup(HWND menu);
+// Records what reaches a window a test watches (main thread only).
+void NoteWatchedMessage(HWND hwnd, ULONG msg, MPARAM mp1);
+void NoteWatchedText(HWND hwnd, const std::string& text);
 
 }  // namespace pmi

@@ -15,7 +15,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
+#include <map>
 #include <mutex>
 
 // Qt's own entry for shortcut matching, the one its test library uses for
@@ -40,7 +42,11 @@ struct Scripts {
   std::vector<pmtest::ShownBox> shownBoxes;
   std::vector<ULONG> shownDialogs;
   HWND lastPopup = 0;
+  std::map<HWND, std::vector<pmtest::WatchedEvent>> watched;
 };
+
+// Set while any window is watched, so unwatched sends cost one load.
+std::atomic<bool> g_watching{false};
 
 Scripts& S() {
   static auto* s = new Scripts;
@@ -129,11 +135,44 @@ void NotePopup(HWND menu) {
   S().lastPopup = menu;
 }
 
+void NoteWatchedMessage(HWND hwnd, ULONG msg, MPARAM mp1) {
+  if (!g_watching.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(S().mutex);
+  auto it = S().watched.find(hwnd);
+  if (it != S().watched.end())
+    it->second.push_back(pmtest::WatchedEvent{msg, static_cast<long>(LONGFROMMP(mp1)), {}});
+}
+
+void NoteWatchedText(HWND hwnd, const std::string& text) {
+  if (!g_watching.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(S().mutex);
+  auto it = S().watched.find(hwnd);
+  if (it != S().watched.end()) it->second.push_back(pmtest::WatchedEvent{0, 0, text});
+}
+
 }  // namespace pmi
 
 namespace pmtest {
 
 void EnsureApplication() { pmi::EnsureApp(); }
+
+void WatchWindow(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  S().watched[hwnd].clear();
+  g_watching = true;
+}
+
+std::vector<WatchedEvent> WatchedEvents(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  auto it = S().watched.find(hwnd);
+  return it == S().watched.end() ? std::vector<WatchedEvent>{} : it->second;
+}
+
+void StopWatching() {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  S().watched.clear();
+  g_watching = false;
+}
 
 void ExpectMessageBox(const std::string& caption, ULONG result) {
   ExpectMessageBox(caption, result, -1);

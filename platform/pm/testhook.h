@@ -46,6 +46,18 @@ std::vector<ShownBox> ShownMessageBoxes();
 std::vector<ULONG> ShownDialogs();
 void ClearShown();
 
+// Everything sent to a watched window (WinSendMsg: the message and its
+// first parameter) and every text set on it (WinSetWindowText: msg 0 and
+// the text), in the order it arrived. Watching again starts a new record.
+struct WatchedEvent {
+  ULONG msg;
+  long mp1;
+  std::string text;
+};
+void WatchWindow(HWND hwnd);
+std::vector<WatchedEvent> WatchedEvents(HWND hwnd);
+void StopWatching();
+
 // Runs the event loop until `done` returns true or `timeoutMs` passes.
 // Returns done()'s last value.
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000);
