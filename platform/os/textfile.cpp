@@ -152,6 +152,19 @@ bool TextFile::gets(char* buf, int size) {
       }
       break;
     }
+    if (!pendingCr_) {
+      // A run of ordinary characters is copied at once.
+      const std::size_t room = std::min(len_ - pos_, static_cast<std::size_t>(size - 1 - n));
+      const char* from = buf_ + pos_;
+      const void* lf = std::memchr(from, '\n', room);
+      const std::size_t upToLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : room;
+      const void* cr = std::memchr(from, '\r', upToLf);
+      const std::size_t run = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : upToLf;
+      std::memcpy(buf + n, buf_ + pos_, run);
+      n += static_cast<int>(run);
+      pos_ += run;
+      if (run == room) continue;
+    }
     char c = buf_[pos_++];
     if (pendingCr_) {
       pendingCr_ = false;
