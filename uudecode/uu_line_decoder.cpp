@@ -32,30 +32,28 @@ constexpr int kMaxLineBytes = 63;
 // Characters after the length character for 63 bytes.
 constexpr int kMaxEncodedChars = (kMaxLineBytes + 2) / 3 * 4;
 
-inline int Value(unsigned char c) { return (c - 32) & 63; }
-inline bool InAlphabet(unsigned char c) { return c >= ' ' && c <= '`'; }
+// The value of each character, or kNotData for one outside the alphabet.
+constexpr unsigned char kNotData = 0x80;
+struct ValueTable {
+  unsigned char v[256];
+  constexpr ValueTable() : v() {
+    for (int c = 0; c < 256; ++c) v[c] = (c >= ' ' && c <= '`') ? ((c - 32) & 63) : kNotData;
+  }
+};
+constexpr ValueTable kValues;
+
+inline unsigned char Value(unsigned char c) { return kValues.v[c]; }
 
 enum class LineKind {
-  Empty,     // nothing before the line end
-  Data,      // a full data line
-  ShortData, // a data line missing some of its last characters
+  Empty,      // nothing before the line end
+  Data,       // a full data line, decoded
+  ShortData,  // a data line missing some of its last characters
   ZeroLength,
-  Text,      // anything else
+  Text,       // anything else
 };
 
 // The characters a line of length character value n needs after it.
 inline int NeededChars(int n) { return (n + 2) / 3 * 4; }
-
-LineKind Classify(const unsigned char* line, int len) {
-  if (len == 0) return LineKind::Empty;
-  for (int i = 0; i < len; ++i)
-    if (!InAlphabet(line[i])) return LineKind::Text;
-  const int n = Value(line[0]);
-  const int need = 1 + NeededChars(n);
-  if (n == 0) return len <= 2 ? LineKind::ZeroLength : LineKind::Text;
-  if (len == need || len == need + 1) return LineKind::Data;
-  return len < need ? LineKind::ShortData : LineKind::Text;
-}
 
 inline bool IsEndLine(const char* line) { return std::strncmp(line, "end", 3) == 0; }
 
@@ -69,28 +67,53 @@ int TextLength(const char* line) {
   return len;
 }
 
-// Decodes one data line of `len` characters; positions past its end count
-// as blanks.
-bool DecodeLine(const unsigned char* line, int len, ByteSink& out, long long& total) {
-  unsigned char padded[1 + kMaxEncodedChars];
-  int n = Value(line[0]);
-  const int need = 1 + NeededChars(n);
-  if (len < need) {
-    std::memcpy(padded, line, static_cast<std::size_t>(len));
-    std::memset(padded + len, ' ', static_cast<std::size_t>(need - len));
-    line = padded;
+// Decodes the groups of a line that holds at least the characters its
+// length calls for into `bytes`; the values of all `len` characters are
+// checked on the way. Returns the kind of line.
+LineKind DecodeGroups(const unsigned char* line, int len, unsigned char* bytes) {
+  const int n = Value(line[0]);
+  unsigned char bad = static_cast<unsigned char>(n & kNotData);
+  const int need = 1 + NeededChars(n & 63);
+  if (bad) return LineKind::Text;
+  if (n == 0) {
+    for (int i = 1; i < len; ++i) bad |= Value(line[i]);
+    return len <= 2 && !(bad & kNotData) ? LineKind::ZeroLength : LineKind::Text;
   }
-  unsigned char bytes[kMaxLineBytes + 2];
+  if (len > need + 1) return LineKind::Text;
+  if (len == need + 1) bad |= Value(line[need]);
   int k = 0;
-  for (const unsigned char* p = line + 1; n > 0; p += 4, n -= 3) {
-    const int P = Value(p[0]), Q = Value(p[1]), R = Value(p[2]), S = Value(p[3]);
-    bytes[k++] = static_cast<unsigned char>(P << 2 | Q >> 4);
-    bytes[k++] = static_cast<unsigned char>(Q << 4 | R >> 2);
-    bytes[k++] = static_cast<unsigned char>(R << 6 | S);
+  for (const unsigned char* p = line + 1; p < line + need; p += 4) {
+    const unsigned char P = Value(p[0]), Q = Value(p[1]), R = Value(p[2]), S = Value(p[3]);
+    bad |= P | Q | R | S;
+    bytes[k++] = static_cast<unsigned char>(P << 2 | (Q & 63) >> 4);
+    bytes[k++] = static_cast<unsigned char>(Q << 4 | (R & 63) >> 2);
+    bytes[k++] = static_cast<unsigned char>(R << 6 | (S & 63));
   }
-  const int count = Value(line[0]);
-  total += count;
-  return out.write(bytes, static_cast<std::size_t>(count));
+  return (bad & kNotData) ? LineKind::Text : LineKind::Data;
+}
+
+// What a line is; a full data line's bytes are decoded into `bytes` on the
+// way, and `count` says how many it carries.
+LineKind Classify(const unsigned char* line, int len, unsigned char* bytes, int& count) {
+  if (len == 0) return LineKind::Empty;
+  const int n = Value(line[0]);
+  if (n & kNotData) return LineKind::Text;
+  count = n;
+  if (n > 0 && len < 1 + NeededChars(n)) {
+    for (int i = 1; i < len; ++i)
+      if (Value(line[i]) & kNotData) return LineKind::Text;
+    return LineKind::ShortData;
+  }
+  return DecodeGroups(line, len, bytes);
+}
+
+// Decodes a short data line: the positions past its end count as blanks.
+void DecodeShort(const unsigned char* line, int len, unsigned char* bytes) {
+  unsigned char padded[1 + kMaxEncodedChars];
+  const int need = 1 + NeededChars(Value(line[0]));
+  std::memcpy(padded, line, static_cast<std::size_t>(len));
+  std::memset(padded + len, ' ', static_cast<std::size_t>(need - len));
+  DecodeGroups(padded, need, bytes);
 }
 
 }  // namespace
@@ -98,35 +121,44 @@ bool DecodeLine(const unsigned char* line, int len, ByteSink& out, long long& to
 UudecodeResult UudecodeFile(TextFile& in, ByteSink& out) {
   UudecodeResult result;
   char line[kUuLineBufferBytes];
+  unsigned char bytes[kMaxLineBytes + 3];
   // A short line waits for what follows it to tell whether it ended the data.
   unsigned char pending[kUuLineBufferBytes];
   int pendingLen = 0;
-  auto decode = [&](const unsigned char* text, int len) {
-    if (!DecodeLine(text, len, out, result.bytes)) result.writeFailed = true;
+  auto put = [&](int count) {
+    result.bytes += count;
+    if (!out.write(bytes, static_cast<std::size_t>(count))) result.writeFailed = true;
   };
-  while (in.gets(line, sizeof line)) {
+  while (!result.writeFailed && in.gets(line, sizeof line)) {
     const int len = TextLength(line);
-    const auto* text = reinterpret_cast<const unsigned char*>(line);
-    const LineKind kind = Classify(text, len);
+    int count = 0;
+    const LineKind kind = Classify(reinterpret_cast<const unsigned char*>(line), len, bytes, count);
     if (kind == LineKind::Empty) continue;
     if (pendingLen > 0) {
-      if (kind == LineKind::ZeroLength || IsEndLine(line)) decode(pending, pendingLen);
-      else ++result.skippedLines;
+      // Neither of these lines carries bytes of its own.
+      if (kind == LineKind::ZeroLength || IsEndLine(line)) {
+        DecodeShort(pending, pendingLen, bytes);
+        put(Value(pending[0]));
+      } else {
+        ++result.skippedLines;
+      }
       pendingLen = 0;
     }
     switch (kind) {
       case LineKind::ZeroLength: result.complete = true; return result;
-      case LineKind::Data: decode(text, len); break;
+      case LineKind::Data: put(count); break;
       case LineKind::ShortData:
-        std::memcpy(pending, text, static_cast<std::size_t>(len));
+        std::memcpy(pending, line, static_cast<std::size_t>(len));
         pendingLen = len;
         break;
       default:
         if (!IsEndLine(line)) ++result.skippedLines;
         break;
     }
-    if (result.writeFailed) return result;
   }
-  if (pendingLen > 0) decode(pending, pendingLen);
+  if (pendingLen > 0 && !result.writeFailed) {
+    DecodeShort(pending, pendingLen, bytes);
+    put(Value(pending[0]));
+  }
   return result;
 }
