@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_window.h"
+#include "shell/windows.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
