@@ -22,10 +22,10 @@ constexpr LONG kPageCx = 480, kPageCy = 330;
 
 DialogTemplate NotebookTemplate() {
   return {
-      DLG_SETTINGS, "Settings", 520, 420, kNotebookFrame,
+      DLG_SETTINGS, "Settings", 500, 380, kNotebookFrame,
       {
           {WC_NOTEBOOK, DID_SETTINGS_NOTEBOOK, "", BKS_TABBEDDIALOG | BKS_MAJORTABTOP | WS_TABSTOP | WS_VISIBLE,
-           0, 0, 520, 420},
+           0, 0, 500, 380},
       },
   };
 }
