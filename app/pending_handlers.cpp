@@ -2,7 +2,6 @@
 // to the file of its own concern when it is built.
 #include "app/command_handlers.h"
 
-void StartOfflineWorker(HWND) {}
 void StartUUDecodeWorker(HWND) {}
 
 void OpenComposeWindow(HWND, const char*) {}

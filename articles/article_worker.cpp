@@ -212,19 +212,14 @@ void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
 
 // ---------------------------------------------------------------- offline
 
-// article.txt as the offline reader wrote it, up to its "." line.
+// article.txt as the offline reader wrote it: the body lines as the online
+// fetch stores them, so shown as they are.
 void ShowArticleFile() {
   TextFile in(kArticleFileName, TextFile::Read);
   if (!in) return;
   ViewAppender view;
   char line[nntp::kReplyLineBytes];
-  bool lineStart = true;
-  while (in.gets(line, sizeof line)) {
-    if (lineStart && std::strncmp(line, ".\r\n", 3) == 0) break;
-    view.add(lineStart ? Unstuffed(line) : line);
-    const std::size_t n = std::strlen(line);
-    lineStart = n > 0 && line[n - 1] == '\n';
-  }
+  while (in.gets(line, sizeof line)) view.add(line);
 }
 
 void FetchOffline(HWND hwndMain, const ArticleRequest& request) {

@@ -53,14 +53,6 @@ void FirstWord(const char* line, char (&word)[nntp::kReplyLineBytes]) {
   word[n] = '\0';
 }
 
-// A reply line as StatusLine shows it: without its line end.
-void ShowReply(nntp::StatusSink& status, const char* line) {
-  char text[nntp::kReplyLineBytes];
-  std::snprintf(text, sizeof text, "%s", line);
-  text[std::strcspn(text, "\r\n")] = '\0';
-  status.show(text);
-}
-
 enum class ListOutcome { Complete, CutShort };
 
 // Writes the first word of every line of the reply whose status line is in
@@ -107,7 +99,7 @@ bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status,
   }
   // A refusal carries no list lines: nothing more is awaited.
   if (conn.line[0] != '2') {
-    ShowReply(status, conn.line);
+    nntp::ShowReplyLine(status, conn.line);
     return false;
   }
   if (!list) {
@@ -138,7 +130,7 @@ void GroupListWorker(HWND hwndMain, GroupListStart& start) {
     case nntp::NewsSession::Open: break;
     case nntp::NewsSession::NoConnection: status.show(kTextCannotConnect); return;
     case nntp::NewsSession::NoGreeting: status.show(nntp::kTextConnectionFailed); return;
-    case nntp::NewsSession::GreetingRefused: ShowReply(status, conn.line); return;
+    case nntp::NewsSession::GreetingRefused: nntp::ShowReplyLine(status, conn.line); return;
     case nntp::NewsSession::LoginFailed:
     case nntp::NewsSession::NoSuchGroup: return;
   }

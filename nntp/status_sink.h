@@ -14,6 +14,9 @@ class StatusSink {
   ~StatusSink() = default;
 };
 
+// Shows a reply line of the server without its line end.
+void ShowReplyLine(StatusSink& status, const char* line);
+
 // Sets the text of a status window (WinSetWindowText).
 void ReportStatus(HWND statusLine, PCSZ text);
 

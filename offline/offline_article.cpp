@@ -1,6 +1,6 @@
-// An article of the offline message file for the article view: its header
-// into head.txt and its body into article.txt, as the online fetch leaves
-// them.
+// An article of the offline message file for the article view: its reply
+// line and header into head.txt, its body into article.txt in the form the
+// online fetch leaves it there, for the view, saving, printing and quoting.
 #include "offline/offline_article.h"
 
 #include "offline/offline_file.h"
@@ -56,10 +56,13 @@ bool ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ hea
   // The header lines, up to the empty line (or an entry cut short).
   while (in.next() && in.inEntry() && !in.atEmptyLine()) head.puts(in.line);
   head.commit();
-  // The empty line, the body and the end line, as stored.
-  if (in.line[0] != '\0') {
-    article.puts(in.line);
-    while (in.inEntry() && in.next()) article.puts(in.line);
+  // The body as the online fetch stores it: the empty line before it, the
+  // transfer form's doubled leading dot and the end line are left out.
+  if (in.atEmptyLine()) {
+    while (in.next() && !in.atEntryEnd()) {
+      const bool stuffed = in.atLineStart() && in.line[0] == '.' && in.line[1] == '.';
+      article.puts(stuffed ? in.line + 1 : in.line);
+    }
   }
   article.commit();
   return true;

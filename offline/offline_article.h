@@ -4,8 +4,9 @@
 
 // Writes head.txt and article.txt (in the current directory) for the article
 // numbered `number` of `group` from the offline message file: head.txt the
-// reply line and the header lines, article.txt the empty line, the body in
-// the transfer form and the end line. article.txt is left empty when the
+// reply line and the header lines, article.txt the body lines as the online
+// fetch stores them (without the transfer form's doubled leading dot and
+// without the end line). article.txt is left empty when the
 // file or the article is missing, and head.txt is then not touched. A found
 // article ends with a short tone.
 void extractOfflineArticle(PCSZ group, PCSZ number);

@@ -153,11 +153,12 @@ TEST(OfflineArticle, TheGroupAndTheNumberChooseTheEntry) {
   ASSERT_TRUE(f.extract("comp.os", "100"));
   EXPECT_EQ(ReadTextFile(f.head.c_str()),
             "220 100 <100.comp.os@example.invalid>\r\nFrom: b@example.invalid\r\nSubject: os\r\n");
-  // The body keeps its transfer form and ends with the end line.
-  EXPECT_EQ(ReadTextFile(f.article.c_str()), "\r\nin comp.os\r\n..\r\n....\r\nlast\r\n.\r\n");
+  // The body as the server meant it: a stored ".." is the line ".", and
+  // "...." is "..."; the copy goes on to the entry's end line.
+  EXPECT_EQ(ReadTextFile(f.article.c_str()), "in comp.os\r\n.\r\n...\r\nlast\r\n");
 
   ASSERT_TRUE(f.extract("comp.os.os2", "100"));
-  EXPECT_EQ(ReadTextFile(f.article.c_str()), "\r\nin comp.os.os2\r\n.\r\n");
+  EXPECT_EQ(ReadTextFile(f.article.c_str()), "in comp.os.os2\r\n");
 }
 
 TEST(OfflineArticle, AnArticleNotThereLeavesTheArticleFileEmptyAndTheHeadAlone) {
@@ -190,11 +191,11 @@ TEST(OfflineArticle, AnEntryCutShortGivesWhatThereIs) {
     std::string tail;
     const char *head, *article;
   } cases[] = {
-      {"cut in the body", "Subject: s\r\n\r\nfirst\r\nsec",
-       "220 5 <5@x>\r\nSubject: s\r\n", "\r\nfirst\r\nsec"},
+      {"cut in the body", "Subject: s\r\n\r\nfirst\r\n..sec",
+       "220 5 <5@x>\r\nSubject: s\r\n", "first\r\n.sec"},
       {"cut in the header", "Subject: s\r\nFrom: a", "220 5 <5@x>\r\nSubject: s\r\nFrom: a", ""},
       {"ended before its empty line", "Subject: s\r\n.\r\n" + Entry("tw.a", 6),
-       "220 5 <5@x>\r\nSubject: s\r\n", ".\r\n"},
+       "220 5 <5@x>\r\nSubject: s\r\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,7 +215,7 @@ TEST(OfflineArticle, TheWorkersCallWritesTheFilesOfTheCurrentDirectoryAndSoundsT
   extractOfflineArticle("tw.a", "2");
   EXPECT_TRUE(ostest::Beeps().empty());
   extractOfflineArticle("tw.a", "1");
-  EXPECT_EQ(ReadTextFile("article.txt"), "\r\nbody\r\n.\r\n");
+  EXPECT_EQ(ReadTextFile("article.txt"), "body\r\n");
   ASSERT_EQ(ostest::Beeps().size(), 1u);
   EXPECT_EQ(ostest::Beeps()[0].frequencyHz, 100u);
   EXPECT_EQ(ostest::Beeps()[0].ms, 100u);
