@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/flags.h"
@@ -18,10 +19,13 @@
 #include "shell/messages.h"
 #include "articles/header_sections.h"
 #include "articles/kill_filter.h"
+#include "articles/overview_download.h"
 #include "articles/thread_sort.h"
+#include "data/article_references.h"
 #include "data/article_table.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
+#include "nntp/capabilities.h"
 #include "nntp/news_session.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
@@ -122,14 +126,19 @@ bool AskHeader(nntp::ServerConnection& conn, const char* header, long start) {
          nntp::IsDataFollowing(conn.line);
 }
 
+// A 5xx reply: the server does not know the command or will not run it.
+bool IsCommandRefused(const char* line) { return nntp::ReplyNumber(line) / 100 == 5; }
+
 // Step by step as the server is asked: subject, from, lines (and, when the
 // lines reply lists fewer articles than the subject reply, the server's
 // computed ":lines" in its place). A reply without data leaves its section
-// out.
-void DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndMain, long start) {
+// out. False, with the reply in conn.line and nothing written, when the
+// server refuses XHDR itself: without subjects no section could be read.
+bool DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndMain, long start) {
   auto toFile = [&](const char* line) { header.puts(line); };
   long subjects = 0;
   if (AskHeader(conn, "subject", start)) subjects = CopyReplyCounting(conn, toFile);
+  else if (IsCommandRefused(conn.line)) return false;
   PostProgress(hwndMain, kProgressSubjects);
   if (AskHeader(conn, "from", start)) nntp::CopyReplyToFile(header, conn);
   PostProgress(hwndMain, kProgressAuthors);
@@ -142,11 +151,35 @@ void DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndM
   } else if (haveLines) {
     header.puts(lines.c_str());
   }
+  return true;
+}
+
+// The header file from the overview when the server offers one, else from
+// three XHDR replies; XOVER is still tried when XHDR is refused. False when
+// the server has neither: its refusal is then shown on the status line.
+bool DownloadHeaders(nntp::ServerConnection& conn, const nntp::ServerCapabilities& caps,
+                     TextFile& header, HWND hwndMain, long start, long last,
+                     ArticleReferences& references, nntp::StatusSink& status) {
+  const bool overview = HeaderOverviewAllowed != 0;
+  const OverviewCommand first = overview ? FirstOverviewCommand(caps) : OverviewCommand::None;
+  auto progress = [hwndMain](LONG percent) { PostProgress(hwndMain, percent); };
+  if (ReadOverviewSections(conn, first, start, last, header, &references, progress) !=
+      OverviewRead::NotOffered)
+    return true;
+  if (DownloadSections(conn, header, hwndMain, start)) return true;
+  const std::string refusal = StripLineEnd(conn.line);
+  if (overview && first != OverviewCommand::Xover &&
+      ReadOverviewSections(conn, OverviewCommand::Xover, start, last, header, &references, progress) !=
+          OverviewRead::NotOffered)
+    return true;
+  status.show(refusal.c_str());
+  return false;
 }
 
 // Steps 3 to 6 online. False when the worker ends here (the reason is on
 // StatusLine); *raised tells whether articles were left out to keep the newest.
-bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& start, bool* raised) {
+bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& start, bool* raised,
+                  ArticleReferences& references) {
   const char* group = start.group;
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
@@ -164,18 +197,24 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
   const GroupState state = CopyGroupState(group);
   long start = state.startArticle < 0 ? 0 : state.startArticle;
   if (haveRange) start = HeaderRangeStart(start, reply.low, reply.high, kMaxArticles, raised);
+  // Asked once the group is known to exist. A connection lost here offers
+  // nothing, and the reads below end at once.
+  nntp::ServerCapabilities caps;
+  nntp::AskCapabilities(conn, caps);
+  bool downloaded;
   {
-    TextFileRewrite header(kHeaderFileName);
+    TextFileRewrite header(kHeaderFileName, TextFileRewrite::Working);
     // Never leave the last group's file to be read as this one's.
     if (!header) DosDelete(kHeaderFileName);
     status.show(kTextLoadingHeaders);
-    DownloadSections(conn, header.file(), hwndMain, start);
+    downloaded = DownloadHeaders(conn, caps, header.file(), hwndMain, start,
+                                 haveRange ? reply.high : -1, references, status);
     conn.close();
-    PostProgress(hwndMain, kProgressComplete);
-    if (header && !header.commit()) DosDelete(kHeaderFileName);
+    if (downloaded) PostProgress(hwndMain, kProgressComplete);
+    if (downloaded && header && !header.commit()) DosDelete(kHeaderFileName);
   }
   PostProgress(hwndMain, kProgressClear);
-  return true;
+  return downloaded;
 }
 
 void SetArticleTitle() {
@@ -186,7 +225,8 @@ void SetArticleTitle() {
   WinSetWindowText(ArticlePanelTitle, title);
 }
 
-// Items of the unread entries, in table order; one progress post per entry.
+// Items of the unread entries, in table order; progress is posted each time
+// the percentage of entries done changes.
 std::vector<std::string> BuildItems(HWND hwndMain, const GroupState& state, int sortMethod) {
   std::vector<std::string> items;
   LONG count;
@@ -199,8 +239,12 @@ std::vector<std::string> BuildItems(HWND hwndMain, const GroupState& state, int 
       items.push_back(FormatArticleLine(kMarkerUnread, ArticleTable[k], sortMethod));
     }
   }
-  for (LONG k = 0; k < count; ++k)
-    PostProgress(hwndMain, static_cast<LONG>((static_cast<long long>(k) + 1) * 100 / count));
+  LONG shown = 0;
+  for (LONG k = 0; k < count; ++k) {
+    const LONG percent = static_cast<LONG>((static_cast<long long>(k) + 1) * 100 / count);
+    if (percent != shown) PostProgress(hwndMain, percent);
+    shown = percent;
+  }
   return items;
 }
 
@@ -246,6 +290,8 @@ void FillArticleList(HWND hwndMain, const GroupState& state, int sortMethod) {
 
 }  // namespace
 
+std::atomic<int> HeaderOverviewAllowed{1};
+
 long HeaderRangeStart(long startArticle, long low, long high, long capacity, bool* leftOut) {
   const long newest = high - capacity + 1;
   // Nothing is left out when the server holds nothing below the newest.
@@ -261,14 +307,16 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   const char* group = start.group;
   const int sortMethod = start.sortMethod;
   bool raised = false;
+  ArticleReferences references;
   if (Connected == 0) raised = buildOfflineHeaderFile(group);
-  else if (!FetchHeaders(scope, hwndMain, start, &raised)) return;
+  else if (!FetchHeaders(scope, hwndMain, start, &raised, references)) return;
 
   const bool threaded = sortMethod == SortThreaded;
   if (threaded) ThreadSort(StatusLine);
   const bool fromSort = threaded && OsFileExists(kSortFileName);
   LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
   SetArticleTableGroup(group);
+  ReplaceGroupReferences(std::move(references));
 
   listFill.cover();
   const GroupState state = CopyGroupState(group);

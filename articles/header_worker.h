@@ -3,6 +3,8 @@
 // shown in ArticleListBox (unread articles only, in the chosen order, kill
 // patterns applied).
 #pragma once
+#include <atomic>
+
 #include "data/article_table.h"
 #include "nntp/news_session.h"
 #include "platform/types.h"
@@ -13,6 +15,11 @@ inline constexpr char kTextHeadersDone[] = "Done.";
 // Shown instead of "Done." when the group held more articles from its
 // startArticle on than the table takes, and only the newest were loaded.
 inline constexpr char kTextNewestOnly[] = "Done. Only the newest 25000 articles were loaded.";
+
+// 1: a server that offers its overview database is read through it (OVER or
+// XOVER). 0: every server is read with XHDR, the way one without an overview
+// is; the tests and the benchmark set it to compare both on one server.
+extern std::atomic<int> HeaderOverviewAllowed;
 
 // What a load is started with: currentGroup and the settings as they were
 // when it was asked for; later selections and changes do not reach it.

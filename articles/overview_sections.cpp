@@ -106,12 +106,16 @@ void OverviewSections::finish() {
   out_.puts(".\r\n");
 }
 
-bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections) {
+bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections,
+                       const std::function<void(const char*)>& onLine) {
   bool ended = false;
   while (conn.readLine()) {
-    if (!conn.lineIsContinuation() && nntp::IsTerminatorLine(conn.line)) {
-      ended = true;
-      break;
+    if (!conn.lineIsContinuation()) {
+      if (nntp::IsTerminatorLine(conn.line)) {
+        ended = true;
+        break;
+      }
+      if (onLine) onLine(conn.line);
     }
     sections.take(conn.line);
   }

@@ -5,6 +5,7 @@
 // given (the article number, a blank, the value, CR LF; "." after each
 // section), read in one pass over the network data.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,8 @@ class OverviewSections {
 };
 
 // Reads the data lines of the OVER reply whose status line is in conn.line
-// into `sections` and finishes them. True when the reply's "." line arrived;
-// false when the connection ended first (what arrived is kept).
-bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections);
+// into `sections` and finishes them; `onLine` (when set) sees the start of
+// every line first. True when the reply's "." line arrived; false when the
+// connection ended first (what arrived is kept).
+bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections,
+                       const std::function<void(const char*)>& onLine = {});

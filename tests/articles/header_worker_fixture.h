@@ -80,6 +80,7 @@ class HeaderWorkerTest : public ::testing::Test {
     ArticlePanelTitle = Child(WC_STATIC, 14);
     Connected = 1;
     HeaderBusy = 0;
+    HeaderOverviewAllowed = 1;
     ViewBusy = 0;
     ZoomMode = 0;
     ZoomPane = kZoomPaneSubscribed;

@@ -1,9 +1,11 @@
-// Opening a group against the project's INN server: the three XHDR replies
-// (with the computed line counts INN gives for articles without a Lines:
-// header), the threaded and the sorted orders, read marks, kill patterns,
-// the progress posts, and a group the server does not carry.
+// Opening a group against the project's INN server, read from its overview
+// and (as a server without one is read) with three XHDR replies, which take
+// the computed line counts INN gives for articles without a Lines: header:
+// the threaded and the sorted orders, read marks, kill patterns, the
+// progress posts, and a group the server does not carry.
 #include "header_worker_fixture.h"
 
+#include "data/article_references.h"
 #include "support/inn_server.h"
 
 using namespace headertest;
@@ -16,42 +18,50 @@ constexpr const char* kAlice = "Alice Example <alice@example.com>";
 
 TEST_F(HeaderWorkerTest, ThreadedOrderFromTheServer) {
   if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
-  UseServer(Inn().server(), SortThreaded);
-  const int index = Subscribe(InnServer::kThreadsGroup, 0);
+  for (int overview : {1, 0}) {
+    SCOPED_TRACE(overview ? "overview" : "xhdr");
+    HeaderOverviewAllowed = overview;
+    UseServer(Inn().server(), SortThreaded);
+    {
+      SubscribedTableGuard guard;
+      subscribedCount = 0;
+    }
+    const int index = Subscribe(InnServer::kThreadsGroup, 0);
 
-  ASSERT_TRUE(Load(InnServer::kThreadsGroup));
+    ASSERT_TRUE(Load(InnServer::kThreadsGroup));
 
-  // Equal subjects in the order the shell sort leaves them; articles 2, 4
-  // and 6 have no Lines: header and show the server's computed count.
-  EXPECT_EQ(Items(), (std::vector<std::string>{
-                         " 5       4      -->Re: Another topic (Alice Example <alice@example.com>)",
-                         " 6       1      -->Re: Another topic (bob@example.net (Bob Builder))",
-                         " 4       1      Another topic (dave@example.com)",
-                         " 7       6      Dot lines (Carol <carol@example.org>)",
-                         " 1       4      Hello (Alice Example <alice@example.com>)",
-                         " 2       4      -->Re: Hello (bob@example.net (Bob Builder))",
-                         " 3       4      --> -->Re: Hello (Carol <carol@example.org>)",
-                         " 8       6      pic.gif (1/2) (dave@example.com)",
-                         " 9       8      pic.gif (2/2) (dave@example.com)",
-                     }));
-  EXPECT_EQ(articleCount.load(), 9);
-  ArticleRecord r;
-  ASSERT_TRUE(CopyArticleRecord(0, r));
-  EXPECT_EQ(r.number + "|" + r.subject + "|" + r.author + "|" + r.lines, std::string("5| Another topic|") + kAlice + "|4");
-  EXPECT_EQ(r.threadDepth, 1);
-  EXPECT_EQ(Text(ArticlePanelTitle), "Article List 5-9");
-  EXPECT_EQ(Text(StatusLine), "Done.");
-  EXPECT_EQ(currentGroupIndex.load(), index);
-  EXPECT_EQ(Connected.load(), 1);
-  EXPECT_EQ(ViewBusy.load(), 0);
-  EXPECT_TRUE(OsFileExists("sort.txt"));
+    // Equal subjects in the order the shell sort leaves them; articles 2, 4
+    // and 6 have no Lines: header and show the server's computed count.
+    EXPECT_EQ(Items(), (std::vector<std::string>{
+                           " 5       4      -->Re: Another topic (Alice Example <alice@example.com>)",
+                           " 6       1      -->Re: Another topic (bob@example.net (Bob Builder))",
+                           " 4       1      Another topic (dave@example.com)",
+                           " 7       6      Dot lines (Carol <carol@example.org>)",
+                           " 1       4      Hello (Alice Example <alice@example.com>)",
+                           " 2       4      -->Re: Hello (bob@example.net (Bob Builder))",
+                           " 3       4      --> -->Re: Hello (Carol <carol@example.org>)",
+                           " 8       6      pic.gif (1/2) (dave@example.com)",
+                           " 9       8      pic.gif (2/2) (dave@example.com)",
+                       }));
+    EXPECT_EQ(articleCount.load(), 9);
+    ArticleRecord r;
+    ASSERT_TRUE(CopyArticleRecord(0, r));
+    EXPECT_EQ(r.number + "|" + r.subject + "|" + r.author + "|" + r.lines, std::string("5| Another topic|") + kAlice + "|4");
+    EXPECT_EQ(r.threadDepth, 1);
+    EXPECT_EQ(Text(ArticlePanelTitle), "Article List 5-9");
+    EXPECT_EQ(Text(StatusLine), "Done.");
+    EXPECT_EQ(currentGroupIndex.load(), index);
+    EXPECT_EQ(Connected.load(), 1);
+    EXPECT_EQ(ViewBusy.load(), 0);
+    EXPECT_TRUE(OsFileExists("sort.txt"));
 
-  // header.txt keeps the server's replies; the computed counts stand in for
-  // the lines reply.
-  const std::string header = ReadTextFile("header.txt");
-  EXPECT_EQ(header.rfind("221 ", 0), 0u);
-  EXPECT_NE(header.find(":lines"), std::string::npos);
-  EXPECT_NE(header.find("\r\n6 1\r\n"), std::string::npos);
+    // The computed count of an article without a Lines: header.
+    EXPECT_NE(ReadTextFile("header.txt").find("\r\n6 1\r\n"), std::string::npos);
+    // Only the overview carries the References.
+    std::string references;
+    EXPECT_EQ(CopyArticleReferences(3, references), overview == 1);
+    EXPECT_EQ(references, overview ? "<hello.1@tidewell.test> <hello.2@tidewell.test>" : "");
+  }
 }
 
 TEST_F(HeaderWorkerTest, SortedOrdersWithReadMarksAndKillPatterns) {
@@ -86,7 +96,9 @@ TEST_F(HeaderWorkerTest, SortedOrdersWithReadMarksAndKillPatterns) {
     // The read and the killed articles stay in the table.
     EXPECT_EQ(articleCount.load(), 7);
     EXPECT_EQ(Text(ArticlePanelTitle), "Article List 3-9");
-    EXPECT_EQ(ProgressLog(), (std::vector<LONG>{33, 66, 100, -1, 14, 28, 42, 57, 71, 85, 100, -1}));
+    // The overview reply by article number (3 to 9), then the list.
+    EXPECT_EQ(ProgressLog(),
+              (std::vector<LONG>{14, 28, 42, 57, 71, 85, 99, 100, -1, 14, 28, 42, 57, 71, 85, 100, -1}));
     EXPECT_FALSE(OsFileExists("sort.txt"));
   }
 }

@@ -129,8 +129,10 @@ TEST_F(HeaderWorkerTest, SettingsChangedDuringALoadDoNotChangeIt) {
   srv.release();
   ASSERT_TRUE(pmtest::RunUntil([] { return HeaderBusy == 0; }, kWorkerWaitMs));
 
-  EXPECT_EQ(srv.commands(), (std::vector<std::string>{"group tw.scripted", "xhdr subject 1-",
-                                                       "xhdr from 1-", "xhdr lines 1-"}));
+  // No login; a server without CAPABILITIES is asked for XOVER first.
+  EXPECT_EQ(srv.commands(),
+            (std::vector<std::string>{"group tw.scripted", "capabilities", "list overview.fmt", "xover 1-2",
+                                      "xhdr subject 1-", "xhdr from 1-", "xhdr lines 1-"}));
   // Threaded order keeps the server's order; ascending would sort it.
   EXPECT_EQ(Items(), (std::vector<std::string>{" 2       20     Two (b)", " 1       10     One (a)"}));
   EXPECT_EQ(Text(StatusLine), "Done.");
