@@ -12,10 +12,6 @@ LONG subscribedCount = 0;
 
 namespace {
 
-// Two readings of group.sub must not interleave their appends; this is held
-// for a whole reading, the table's own lock only for each step of it.
-std::mutex readingMutex;
-
 bool InUse(int index) { return index >= 0 && index < subscribedCount; }
 
 bool HasMark(const SubscribedGroup& g, LONG article) {
@@ -47,17 +43,15 @@ bool StoreMark(SubscribedGroup& g, LONG article) {
 bool IsDotLine(const char* line) { return line[0] == '.'; }
 
 // Reads the rest of one group, after its name line, into `g`.
-void ReadGroupBody(TextFile& in, SubscribedGroup& g, GroupFileHooks& hooks) {
+void ReadGroupBody(TextFile& in, SubscribedGroup& g) {
   char line[kGroupFileLineBytes];
   g.readMarkCount = 0;
   g.startArticle = 0;
   if (!ReadWholeLine(in, line, sizeof line)) return;
   int number = 0;
   if (LeadingNumber(line, number)) g.startArticle = number;
-  hooks.startArticle(g.startArticle);
   while (ReadWholeLine(in, line, sizeof line) && !IsDotLine(line)) {
     if (!LeadingNumber(line, number) || number == 0) continue;  // counts for nothing
-    if (!hooks.keepMark(number)) continue;
     StoreMark(g, number);
   }
 }
@@ -127,36 +121,18 @@ void RemoveReadMark(int index, LONG article) {
 }
 
 bool ReadGroupFile(const char* fileName) {
-  GroupFileHooks none;
-  return ReadGroupFile(none, fileName);
-}
-
-bool ReadGroupFile(GroupFileHooks& hooks, const char* fileName) {
-  std::lock_guard<std::mutex> reading(readingMutex);
+  SubscribedTableGuard guard;
   TextFile in(fileName, TextFile::Read);
   if (!in) return false;
-  {
-    SubscribedTableGuard guard;
-    subscribedCount = 0;
-  }
+  subscribedCount = 0;
   // Each group is gathered here and enters the table whole.
   auto staged = std::make_unique<SubscribedGroup>();
   char line[kGroupFileLineBytes];
-  while (ReadWholeLine(in, line, sizeof line) && !IsDotLine(line)) {
-    {
-      SubscribedTableGuard guard;
-      if (subscribedCount >= kMaxSubscribedGroups) break;
-    }
+  while (subscribedCount < kMaxSubscribedGroups && ReadWholeLine(in, line, sizeof line) &&
+         !IsDotLine(line)) {
     CopyText(staged->name, sizeof staged->name, line);
-    if (!hooks.beginGroup(staged->name)) break;
-    ReadGroupBody(in, *staged, hooks);
-    int index;
-    {
-      SubscribedTableGuard guard;
-      index = subscribedCount;
-      CopyRecord(SubscribedTable[subscribedCount++], *staged);
-    }
-    hooks.endGroup(index);
+    ReadGroupBody(in, *staged);
+    CopyRecord(SubscribedTable[subscribedCount++], *staged);
   }
   return true;
 }

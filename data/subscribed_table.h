@@ -62,27 +62,10 @@ bool AddReadMark(int index, LONG article);
 // Removes every mark of `article` (its slots become 0).
 void RemoveReadMark(int index, LONG article);
 
-// Called while group.sub is read (for the connect-and-update worker). The
-// table's lock is not held during the calls, so they may talk to the server
-// and to windows.
-class GroupFileHooks {
- public:
-  virtual ~GroupFileHooks() = default;
-  // After a group's name line, before its startArticle line. False ends the
-  // reading here; the table keeps the groups read before.
-  virtual bool beginGroup(const char* name) { return true; }
-  // The group's startArticle line as read.
-  virtual void startArticle(LONG value) {}
-  // Each mark read; false drops it.
-  virtual bool keepMark(LONG mark) { return true; }
-  // The group's record is complete at `index` of the table.
-  virtual void endGroup(int index) {}
-};
-
-// Fills the table from group.sub in the current directory. If the file
-// cannot be opened the table is left as it was and the result is false.
+// Fills the table from group.sub in the current directory, as one step under
+// the table's lock. If the file cannot be opened the table is left as it was
+// and the result is false.
 bool ReadGroupFile(const char* fileName = kGroupFileName);
-bool ReadGroupFile(GroupFileHooks& hooks, const char* fileName = kGroupFileName);
 // Writes group.sub anew from the whole table as it is now. False when it
 // could not be written (the old file then stays).
 bool WriteGroupFile(const char* fileName = kGroupFileName);

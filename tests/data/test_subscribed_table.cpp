@@ -243,47 +243,28 @@ TEST(GroupTableLimits, MarksAndUnmarksArticles) {
   EXPECT_FALSE(AddReadMark(1, 150));  // no such record
 }
 
-class RecordingHooks : public GroupFileHooks {
- public:
-  bool beginGroup(const char* name) override {
-    names.push_back(name);
-    return names.size() < stopAt;
-  }
-  bool keepMark(LONG mark) override { return mark % 2 == 0; }
-  void endGroup(int index) override {
-    ended.push_back(index);
-    // Another thread can take the table while a hook runs: the hooks talk
-    // to windows, which must never happen under the lock.
-    bool free = false;
-    std::thread other([&] {
-      free = SubscribedTableMutex().try_lock();
-      if (free) SubscribedTableMutex().unlock();
-    });
-    other.join();
-    lockFree.push_back(free);
-  }
-  std::size_t stopAt = 100;
-  std::vector<std::string> names;
-  std::vector<int> ended;
-  std::vector<bool> lockFree;
-};
-
-TEST(GroupFile, HooksSeeEachGroupWithoutTheLockAndCanStop) {
+// A reading is one step under the table's lock, whether or not the caller
+// holds it already: callers that hold it (as the workers do) and callers that
+// do not never wait on each other in opposite orders.
+TEST(GroupFile, ReadersWithAndWithoutTheTableLockDoNotDeadlock) {
   DataTempDir dir;
-  dir.write("group.sub",
-            CrLf({"a.one", "1", "2", "3", "4", ".", "a.two", "0", ".", "a.three", "0", ".", "."}));
-  RecordingHooks hooks;
-  ASSERT_TRUE(ReadGroupFile(hooks, dir.file("group.sub").c_str()));
-  EXPECT_EQ(hooks.names, (std::vector<std::string>{"a.one", "a.two", "a.three"}));
-  EXPECT_EQ(hooks.ended, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(hooks.lockFree, (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(Marks(0), (std::vector<LONG>{2, 4}));
-
-  RecordingHooks stopping;
-  stopping.stopAt = 2;
-  ASSERT_TRUE(ReadGroupFile(stopping, dir.file("group.sub").c_str()));
-  EXPECT_EQ(subscribedCount, 1);
-  EXPECT_STREQ(SubscribedTable[0].name, "a.one");
+  dir.write("group.sub", CrLf({"a.one", "1", "2", ".", "a.two", "0", ".", "."}));
+  const std::string file = dir.file("group.sub");
+  constexpr int kReadings = 200;
+  std::thread holding([&] {
+    for (int i = 0; i < kReadings; ++i) {
+      SubscribedTableGuard guard;
+      ReadGroupFile(file.c_str());
+      EXPECT_EQ(subscribedCount, 2);
+    }
+  });
+  std::thread plain([&] {
+    for (int i = 0; i < kReadings; ++i) ReadGroupFile(file.c_str());
+  });
+  holding.join();
+  plain.join();
+  EXPECT_EQ(subscribedCount, 2);
+  EXPECT_EQ(Marks(0), (std::vector<LONG>{2}));
 }
 
 }  // namespace
