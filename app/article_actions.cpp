@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/command_handlers.h"
-#include "app/main_window.h"
 #include "articles/article_worker.h"
 #include "data/settings.h"
 #include "platform/os/services.h"
@@ -11,6 +10,7 @@
 #include "platform/pm/pm.h"
 #include "resources/article_action_ids.h"
 #include "resources/resource_ids.h"
+#include "shell/windows.h"
 
 namespace {
 
