@@ -3,6 +3,7 @@
 #include "platform/pm/ctl_support.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -113,9 +114,13 @@ class Notebook : public QWidget {
     if (id == current_) status_->setText(pmctl::FromBytes(text));
   }
 
+  // Every tab gets the given size, as PM's major tabs do. The style draws a
+  // tab's text inside margins of its own, which PM's size does not count.
   void setTabSize(int width, int height) {
-    tabs_->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { min-width: %1px; min-height: %2px; }").arg(width).arg(height));
+    QTabBar* bar = tabs_->tabBar();
+    const int margins = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    bar->setStyleSheet(
+        QStringLiteral("QTabBar::tab { width: %1px; height: %2px; }").arg(width + margins).arg(height));
   }
 
   void setBackground(const QColor& colour) {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTimer>
 
 #include <atomic>
@@ -303,6 +304,18 @@ void PressKey(HWND hwnd, int qtKey, int qtModifiers, const std::string& text) {
     QCoreApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, mods, qtext);
     QCoreApplication::sendEvent(widget, &release);
+  });
+}
+
+std::vector<SIZEL> NotebookTabSizes(HWND notebook) {
+  return pmi::OnMain([&]() -> std::vector<SIZEL> {
+    std::vector<SIZEL> sizes;
+    QWidget* widget = WidgetOf(notebook);
+    QTabBar* bar = widget ? widget->findChild<QTabBar*>() : nullptr;
+    if (!bar) return sizes;
+    bar->ensurePolished();
+    for (int i = 0; i < bar->count(); ++i) sizes.push_back(SIZEL{bar->tabRect(i).width(), bar->tabRect(i).height()});
+    return sizes;
   });
 }
 

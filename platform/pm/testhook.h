@@ -75,6 +75,8 @@ void PressKey(HWND hwnd, int qtKey, int qtModifiers = 0, const std::string& text
 // gave them), and the clipboard emptied.
 std::string ClipboardText();
 void ClearClipboard();
+// The size of each tab of a notebook control, in tab order.
+std::vector<SIZEL> NotebookTabSizes(HWND notebook);
 // The menu (from WinLoadMenu or a frame's menu bar) that is open, or 0.
 HWND OpenPopupMenu();
 // Chooses item `id` of the menu bar of `frame` as the user would; given a

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -254,6 +256,39 @@ TEST_F(SettingsNotebookTest, AFileThatCannotBeWrittenIsNamedAndTheNewValuesStay)
     EXPECT_STREQ(settings.webBrowser, "lynx");
     for (const char* other : kFiles)
       if (other != blocked) EXPECT_TRUE(fs::is_regular_file(other)) << other;
+  }
+}
+
+// Every major tab is as wide as the widest tab text in the notebook's font
+// and a margin, and higher than a line of that font.
+TEST_F(SettingsNotebookTest, TabsAreSizedToTheWidestTextInTheNotebooksFont) {
+  std::vector<SIZEL> tabs;
+  LONG widest = 0, line = 0;
+  pmtest::ExpectMessageBox("Save Settings?", MBID_NO);
+  std::thread watcher = twtest::WatchModalDialog(
+      DLG_SETTINGS,
+      [&](HWND dlg) {
+        const HWND book = WinWindowFromID(dlg, DID_SETTINGS_NOTEBOOK);
+        tabs = pmtest::NotebookTabSizes(book);
+        const HPS hps = WinGetPS(book);
+        for (const char* text : {"~Network", "~User", "~Preferences", "~Viewers"}) {
+          POINTL box[TXTBOX_COUNT] = {};
+          GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box);
+          widest = std::max(widest, box[TXTBOX_CONCAT].x);
+        }
+        FONTMETRICS metrics{};
+        GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+        line = metrics.lMaxBaselineExt;
+        WinReleasePS(hps);
+      },
+      SC_CLOSE);
+  Command(CMD_SETTINGS);
+  watcher.join();
+  ASSERT_EQ(tabs.size(), 4u);
+  for (const SIZEL& tab : tabs) {
+    EXPECT_EQ(tab.cx, tabs[0].cx);  // "~User" as wide as "~Preferences"
+    EXPECT_GE(tab.cx, widest + 10);
+    EXPECT_GE(tab.cy, line + 12);
   }
 }
 
