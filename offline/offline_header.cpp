@@ -17,7 +17,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -102,22 +101,14 @@ void ReadEntryHeaders(OfflineFileReader& in, OfflineHeaders& h) {
   if (!found[kLines]) h.lines = std::to_string(bodyLines);
 }
 
-// Keeps the `limit` articles with the highest numbers, in their order; of
-// equal numbers the later entries.
-bool KeepNewest(std::vector<OfflineHeaders>& articles, std::size_t limit) {
+// Puts the articles in the order of their numbers, as XHDR lists them (the
+// offline file holds them in the order they were marked, and threading
+// depends on the order), and keeps the `limit` newest; true when some went.
+bool OrderAndKeepNewest(std::vector<OfflineHeaders>& articles, std::size_t limit) {
+  std::stable_sort(articles.begin(), articles.end(),
+                   [](const OfflineHeaders& a, const OfflineHeaders& b) { return a.number < b.number; });
   if (articles.size() <= limit) return false;
-  std::vector<std::size_t> order(articles.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return articles[a].number < articles[b].number;
-  });
-  std::vector<bool> keep(articles.size());
-  for (std::size_t i = articles.size() - limit; i < articles.size(); ++i) keep[order[i]] = true;
-  std::vector<OfflineHeaders> kept;
-  kept.reserve(limit);
-  for (std::size_t i = 0; i < articles.size(); ++i)
-    if (keep[i]) kept.push_back(std::move(articles[i]));
-  articles.swap(kept);
+  articles.erase(articles.begin(), articles.end() - static_cast<long>(limit));
   return true;
 }
 
@@ -144,7 +135,7 @@ bool WriteOfflineHeaderFile(PCSZ offlineFile, PCSZ group, PCSZ headerFile) {
       articles.push_back(std::move(h));
     }
   }
-  const bool cut = KeepNewest(articles, kMaxArticles);
+  const bool cut = OrderAndKeepNewest(articles, kMaxArticles);
   TextFileRewrite out(headerFile);
   if (!out) return cut;
   WriteSection(out.file(), "subject", articles, &OfflineHeaders::subject);

@@ -4,7 +4,7 @@
 
 // Writes header.txt (in the current directory) for `group` in the layout of
 // the XHDR download: the subject, from and lines sections, each its status
-// line, one line per article in the order of the offline file, and ".". A
+// line, one line per article in the order of their numbers, and ".". A
 // group with more articles than the article table holds keeps the newest
 // (highest numbers); true then. The tag text shows in StatusLine meanwhile.
 bool buildOfflineHeaderFile(PCSZ group);

@@ -125,6 +125,14 @@ class OfflineCourseTest : public twtest::MainWindowTest {
     return out;
   }
 
+  static LONG IndexIn(const std::vector<Listed>& list, const std::string& subject) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].subject == subject) return static_cast<LONG>(i);
+    ADD_FAILURE() << "no article" << subject;
+    return 0;
+  }
+  LONG IndexOf(const std::string& subject) { return IndexIn(List(), subject); }
+
   static std::string ViewText() {
     std::string text(64 * 1024, '\0');
     const LONG n = WinQueryWindowText(ArticleView, static_cast<LONG>(text.size()), text.data());
@@ -144,32 +152,28 @@ TEST_F(OfflineCourseTest, ArticlesOfTwoGroupsReadOfflineAsOnline) {
   WriteTextFile("group.sub", "tw.test.threads\n1\n.\ntw.test.auth\n1\n.\n.\n");
   WinSendMsg(KillListBox, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("pic.gif"));
 
-  // Online: read one article of the threads group, then mark all there and
-  // one of the other group.
+  // Online: the list as the kill filter leaves it.
   ASSERT_TRUE(Connect(CMD_UPDATE));
   ASSERT_EQ(Connected.load(), 1);
   ASSERT_TRUE(OpenGroup(0));
-  ASSERT_TRUE(OpenArticle(0));
-  ASSERT_TRUE(OpenGroup(0));
   const std::vector<Listed> threadsOnline = List();
-  // One read, the kill filter took the two pictures.
-  ASSERT_EQ(threadsOnline.size(), 6u);
-  // Read the article of dot lines and mark it unread again.
-  ASSERT_EQ(threadsOnline[2].subject, " Dot lines");
-  ASSERT_TRUE(OpenArticle(2));
+  ASSERT_EQ(threadsOnline.size(), 7u);
+  // Every article goes offline, the pictures too: marked while no pattern
+  // kills them.
+  WinSendMsg(KillListBox, LM_DELETEALL, 0, 0);
+  ASSERT_TRUE(OpenGroup(0));
+  ASSERT_EQ(List().size(), 9u);
+  Command(CMD_MARK_ALL_OFFLINE);
+  WinSendMsg(KillListBox, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("pic.gif"));
+  // The article of dot lines as the server shows it, left unread.
+  ASSERT_TRUE(OpenGroup(0));
+  ASSERT_TRUE(OpenArticle(IndexOf(" Dot lines")));
   const std::string dotsOnline = ViewText();
   ASSERT_EQ(dotsOnline,
             "The next line starts with a dot:\r\n.hidden\r\n..two dots\r\n.\r\n"
             "The line above is a single dot.\r\nEnd.\r\n");
   Command(CMD_MARK_UNREAD);
-  ASSERT_TRUE(OpenGroup(0));
-  ASSERT_EQ(List(), threadsOnline);
-  // The pictures go offline too: marked while no pattern kills them.
-  WinSendMsg(KillListBox, LM_DELETEALL, 0, 0);
-  ASSERT_TRUE(OpenGroup(0));
-  ASSERT_EQ(List().size(), 8u);
-  Command(CMD_MARK_ALL_OFFLINE);
-  WinSendMsg(KillListBox, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("pic.gif"));
+  // One of the other group.
   ASSERT_TRUE(OpenGroup(1));
   const std::vector<Listed> authOnline = List();
   ASSERT_EQ(authOnline.size(), 2u);
@@ -180,24 +184,30 @@ TEST_F(OfflineCourseTest, ArticlesOfTwoGroupsReadOfflineAsOnline) {
   EXPECT_EQ(Text(StatusLine), "Done.");
   EXPECT_FALSE(OsFileExists("tidewell.oft"));
 
+  // Read online after the download: offline it is read too.
+  ASSERT_TRUE(OpenGroup(0));
+  ASSERT_TRUE(OpenArticle(IndexOf(" Hello")));
+  ASSERT_TRUE(OpenGroup(0));
+  const std::vector<Listed> unreadOnline = List();
+  ASSERT_EQ(unreadOnline.size(), threadsOnline.size() - 1);
+
   // Offline, with no server to reach.
   UseServer("127.0.0.1:1");
   ASSERT_TRUE(Connect(CMD_OFFLINE_MODE));
   EXPECT_EQ(Connected.load(), 0);
   EXPECT_EQ(Text(StatusLine), "Offline.");
   // The count is what the offline file holds of each group.
-  EXPECT_EQ(ListItems(SubscribedListBox), (Lines{"8    tw.test.threads", "1    tw.test.auth"}));
+  EXPECT_EQ(ListItems(SubscribedListBox), (Lines{"9    tw.test.threads", "1    tw.test.auth"}));
 
-  // The same threads, and the kill filter takes the pictures again.
+  // The same threads, kill filter and read marks.
   ASSERT_TRUE(OpenGroup(0));
-  EXPECT_EQ(List(), threadsOnline);
-  ASSERT_TRUE(OpenArticle(2));
+  EXPECT_EQ(List(), unreadOnline);
+  ASSERT_TRUE(OpenArticle(IndexOf(" Dot lines")));
   EXPECT_EQ(ViewText(), dotsOnline);
   EXPECT_EQ(Text(StatusLine), "Offline.");
   ASSERT_TRUE(OpenGroup(0));
-  // Read offline, it is read as it would be online.
-  std::vector<Listed> unread = threadsOnline;
-  unread.erase(unread.begin() + 2);
+  std::vector<Listed> unread = unreadOnline;
+  unread.erase(unread.begin() + IndexIn(unread, " Dot lines"));
   EXPECT_EQ(List(), unread);
 
   ASSERT_TRUE(OpenGroup(1));

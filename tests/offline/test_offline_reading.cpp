@@ -49,8 +49,9 @@ const std::string kEmptyHeaderFile = HeaderFile({}, {}, {});
 
 TEST(OfflineHeaderFile, ListsOnlyTheGroupsOwnEntriesByWholeName) {
   OfflineFiles f;
-  WriteTextFile(f.off.c_str(), Entry("comp.os", 1) + Entry("comp.os.os2", 2) +
-                                   Entry("comp.os", 3) + Entry("comp", 4));
+  // Marked 3 before 1: listed in the order of their numbers, as XHDR does.
+  WriteTextFile(f.off.c_str(), Entry("comp.os", 3) + Entry("comp.os.os2", 2) +
+                                   Entry("comp.os", 1) + Entry("comp", 4));
   EXPECT_EQ(f.headerFor("comp.os"),
             HeaderFile({"1 subject 1 of comp.os", "3 subject 3 of comp.os"},
                        {"1 author1@example.invalid", "3 author3@example.invalid"},
@@ -124,7 +125,7 @@ TEST(OfflineHeaderFile, WithoutTheFileOrAnEntryOfTheGroupTheListIsEmpty) {
   EXPECT_EQ(f.headerFor("tw.a"), kEmptyHeaderFile);
 }
 
-TEST(OfflineHeaderFile, MoreArticlesThanTheTableHoldsKeepsTheNewestInTheirOrder) {
+TEST(OfflineHeaderFile, ArticlesComeInTheOrderOfTheirNumbersAndTheNewestAreKept) {
   OfflineFiles f;
   // 25002 entries: the newest first, then 1 to 25001.
   std::string file = Entry("tw.big", 25003, {"Subject: s"}, {});
@@ -133,7 +134,8 @@ TEST(OfflineHeaderFile, MoreArticlesThanTheTableHoldsKeepsTheNewestInTheirOrder)
   EXPECT_TRUE(WriteOfflineHeaderFile(f.off.c_str(), "tw.big", f.header.c_str()));
   const std::string header = ReadTextFile(f.header.c_str());
   const std::string subjects = header.substr(0, header.find(".\r\n"));
-  EXPECT_EQ(subjects.rfind("221 subject fields follow\r\n25003 s\r\n3 s\r\n4 s\r\n", 0), 0u);
+  EXPECT_EQ(subjects.rfind("221 subject fields follow\r\n3 s\r\n4 s\r\n", 0), 0u);
+  EXPECT_NE(subjects.find("\r\n25001 s\r\n25003 s\r\n"), std::string::npos);
   EXPECT_EQ(subjects.find("\r\n1 s\r\n"), std::string::npos);
   EXPECT_EQ(subjects.find("\r\n2 s\r\n"), std::string::npos);
   EXPECT_EQ(std::count(subjects.begin(), subjects.end(), '\n'), 1 + 25000);
