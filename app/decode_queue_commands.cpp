@@ -1,8 +1,11 @@
 // The decode queue as the main window changes it: articles queued from the
-// article list, and the Remove, Pause and Abort All buttons.
+// article list, the Remove, Pause and Abort All buttons, and the changes the
+// decode worker asks for.
 #include "app/command_handlers.h"
 #include "shell/flags.h"
 #include "app/main_window.h"
+#include "app/notifications.h"
+#include "shell/messages.h"
 #include "app/read_state.h"
 #include "data/article_table.h"
 #include "data/subscribed_table.h"
@@ -94,7 +97,32 @@ void PauseDecoding(HWND) {
   }
 }
 
+// With no worker running nothing acts on the request, so it is not left
+// for the next run to find: the entries a run left behind go at once.
 void AbortDecoding(HWND) {
+  if (DecodeBusy == 0) {
+    ClearDecodeQueue();
+    DecodeAbort = 0;
+    WinSetWindowText(DecodeStatusLine, "");
+    return;
+  }
   DecodeAbort = 1;
   WinSetWindowText(DecodeStatusLine, kTextAborting);
+}
+
+MRESULT OnDecodeQueueRequest(MPARAM what) {
+  switch (LONGFROMMP(what)) {
+    case kDecodeQueueRemoveFirst: RemoveFirstDecodeEntry(); return MRFROMLONG(1);
+    case kDecodeQueueAbort:
+      ClearDecodeQueue();
+      WinSetWindowText(DecodeStatusLine, "");
+      DecodeAbort = 0;
+      DecodeBusy = 0;
+      return MRFROMLONG(1);
+    case kDecodeQueueEndIfEmpty:
+      if (DecodeQueueCount() > 0) return MRFROMLONG(2);
+      DecodeBusy = 0;
+      return MRFROMLONG(1);
+  }
+  return 0;
 }

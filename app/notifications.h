@@ -12,3 +12,5 @@ MRESULT OnPaint(HWND hwndMain);
 MRESULT OnCoverPane(MPARAM pane);
 MRESULT OnUncoverPane(HWND hwndMain, MPARAM pane, MPARAM covered);
 MRESULT OnShowAllGroups(HWND hwndMain);
+// UM_DECODEQUEUE: the decode worker's change of the queue (kDecodeQueue...).
+MRESULT OnDecodeQueueRequest(MPARAM what);

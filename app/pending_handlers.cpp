@@ -2,7 +2,5 @@
 // to the file of its own concern when it is built.
 #include "app/command_handlers.h"
 
-void StartUUDecodeWorker(HWND) {}
-
 void OpenComposeWindow(HWND, const char*) {}
 

@@ -1,4 +1,5 @@
-// The messages workers send or post to MainWindow. Every one returns 0.
+// The messages workers send or post to MainWindow. Every one returns 0
+// unless it says otherwise.
 #pragma once
 #include "platform/types.h"
 
@@ -40,3 +41,17 @@ constexpr ULONG UM_UNCOVERPANE = 0x1011;
 // The all-groups list takes the groups panel, in place of the subscribed
 // list. Both parameters 0. Sent by GroupListLoader.
 constexpr ULONG UM_SHOWALLGROUPS = 0x1012;
+
+// The decode worker's changes of the decode queue. The window makes them on
+// its own thread, where the enqueuers run, so no queue operation interleaves
+// with another. mp1 = what to do (kDecodeQueue...); mp2 0. Sent by
+// UUDecodeWorker.
+constexpr ULONG UM_DECODEQUEUE = 0x1013;
+// The entry being worked on is done: it leaves the queue and its list line.
+constexpr LONG kDecodeQueueRemoveFirst = 1;
+// Abort: every entry leaves, DecodeStatusLine becomes empty, DecodeAbort
+// and DecodeBusy are cleared.
+constexpr LONG kDecodeQueueAbort = 2;
+// The worker would end: when no entry waits, DecodeBusy is cleared and the
+// message returns 1 (the worker ends); when entries wait it returns 2.
+constexpr LONG kDecodeQueueEndIfEmpty = 3;

@@ -16,8 +16,11 @@
 //   - it holds exactly 1 + ((n + 2) / 3) * 4 characters, or one more (some
 //     encoders add a check character), or fewer only as the last data line,
 //     whose trailing blanks may have been stripped in transit: followed
-//     (empty lines aside) by the zero-length line, by the "end" line or by
-//     the end of the input. The missing positions then count as blanks.
+//     (empty lines aside) by the zero-length line or by the "end" line. The
+//     missing positions then count as blanks. (At the end of the input a
+//     short line is taken as text: the collected lines of a file whose last
+//     part never came end with whatever followed the data of the last part
+//     that did.)
 // The zero-length line (n = 0) is "`" or a blank, with at most a check
 // character after it. Lines written by uuencode of GNU sharutils, and
 // every other encoder that follows the format, always pass.
@@ -156,9 +159,6 @@ UudecodeResult UudecodeFile(TextFile& in, ByteSink& out) {
         break;
     }
   }
-  if (pendingLen > 0 && !result.writeFailed) {
-    DecodeShort(pending, pendingLen, bytes);
-    put(Value(pending[0]));
-  }
+  if (pendingLen > 0) ++result.skippedLines;
   return result;
 }

@@ -25,6 +25,16 @@
 // without a login.
 //   kBigGroup      the articles asked for in Options (none by default)
 //   kPostGroup     empty; tests post here so the counts above stay fixed
+//   kBinariesGroup encoded files, each original in dataFile(name):
+//                   1 single.bin (its last data line dot-stuffed),
+//                   2-4 three.bin in three parts (text after part 1's data),
+//                   5 first.txt and second.bin in one article,
+//                   6 a begin line "../../../tmp/evil.bin", 7 one "news.rc"
+//                   (dataFile("hostile-news.rc")), 8 no begin line,
+//                   9-11 ythree.bin in three yEnc parts, 12-14 ybad.bin, the
+//                   same bytes with a wrong CRC in part 2, 15 hundred.bin
+//                   (100 body lines, the begin line first)
+//   kBinaries2Group  1 other.bin
 #pragma once
 #include <map>
 #include <string>
@@ -37,6 +47,8 @@ class InnServer {
   static constexpr const char* kAuthGroup = "tw.test.auth";
   static constexpr const char* kBigGroup = "tw.test.big";
   static constexpr const char* kPostGroup = "tw.test.post";
+  static constexpr const char* kBinariesGroup = "tw.test.binaries";
+  static constexpr const char* kBinaries2Group = "tw.test.binaries2";
   static constexpr const char* kAuthUser = "tester";
   static constexpr const char* kAuthPassword = "secret";
   static constexpr const char* kHost = "127.0.0.1";
