@@ -3,6 +3,7 @@
 // decoded to the bytes its uudecode makes of them.
 #include "decoder_fixture.h"
 
+#include "compose/uuencode.h"
 #include "support/run_program.h"
 #include "uudecode/uu_line_decoder.h"
 
@@ -119,5 +120,18 @@ TEST(UudecodeFile, DecodesWhatSharutilsEncodesAsSharutilsDecodesIt) {
     EXPECT_EQ(ours.result.skippedLines, 0);
     EXPECT_EQ(ours.bytes, original);
     EXPECT_EQ(ours.bytes, twtest::ReadBinaryFile(dir.file("theirs")));
+    // And the lines of the program's own encoder (attachments).
+    {
+      BinaryFile source(dir.file("original").c_str(), BinaryFile::Read);
+      TextFile lines(dir.file("attached").c_str(), TextFile::Write);
+      long count = 0;
+      UuencodeFile(source, lines, count);
+    }
+    TextFile in(dir.file("attached").c_str(), TextFile::Read);
+    StringSink sink;
+    const UudecodeResult r = UudecodeFile(in, sink);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.skippedLines, 0);
+    EXPECT_EQ(sink.bytes, original);
   }
 }
