@@ -135,6 +135,7 @@ TEST_F(ListCommandsTest, RemoveLeavesTheEntryBeingWorkedOn) {
 }
 
 TEST_F(ListCommandsTest, PauseTogglesAndAbortAsksTheWorkerToStop) {
+  DecodeBusy = 1;  // a worker runs
   const struct {
     ULONG command;
     int paused, abort;
@@ -151,6 +152,20 @@ TEST_F(ListCommandsTest, PauseTogglesAndAbortAsksTheWorkerToStop) {
     EXPECT_EQ(DecodeAbort.load(), s.abort);
     EXPECT_EQ(Text(DecodeStatusLine), s.status);
   }
+  // With none running nothing would act on the request: it is not left for
+  // the next run, and the entries an ended run left behind go.
+  DecodeBusy = 0;
+  DecodeAbort = 0;
+  ListArticles({5});
+  Select(ArticleListBox, 0);
+  DecodeBusy = 1;  // queued, but no worker is started by the command
+  Command(CMD_ADD_TO_DECODE_QUEUE);
+  DecodeBusy = 0;
+  ASSERT_FALSE(twtest::ListItems(DecodeQueueListBox).empty());
+  Command(CMD_ABORT_ALL_BUTTON);
+  EXPECT_EQ(DecodeAbort.load(), 0);
+  EXPECT_EQ(Text(DecodeStatusLine), "");
+  EXPECT_TRUE(twtest::ListItems(DecodeQueueListBox).empty());
 }
 
 TEST_F(ListCommandsTest, OfflineMarksGoToTheMarksFileAndTheList) {
