@@ -72,3 +72,10 @@ bool LeadingNumber(const char* text, int& value) {
   value = static_cast<int>(n);
   return true;
 }
+
+bool StartsWithIgnoringCase(const char* text, const char* prefix) {
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *prefix; ++text, ++prefix)
+    if (!*text || fold(*text) != fold(*prefix)) return false;
+  return true;
+}

@@ -14,6 +14,10 @@ bool ReadWholeLine(TextFile& file, char* out, std::size_t size, bool* cut = null
 // Blanks and tabs separate words in the program's files.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Whether `text` begins with `prefix`, ASCII letters compared without
+// regard to case.
+bool StartsWithIgnoringCase(const char* text, const char* prefix);
+
 // Copies `text` into `out` (cut to size - 1 characters, always terminated).
 void CopyText(char* out, std::size_t size, const char* text);
 

@@ -1,6 +1,8 @@
 // Splitting the server setting into host and port.
 #include "nntp/server_address.h"
 
+#include "data/text_lines.h"
+
 #include <cstring>
 
 namespace nntp {
@@ -31,12 +33,21 @@ ServerAddressError Finish(std::string host, const char* portText, USHORT default
   return ServerAddressError::None;
 }
 
-}  // namespace
+// Takes "nntps://" or "nntp://" off the front; true for the TLS scheme.
+bool TakeScheme(PCSZ& setting, bool& tls) {
+  static constexpr char kTls[] = "nntps://", kPlain[] = "nntp://";
+  tls = false;
+  if (StartsWithIgnoringCase(setting, kTls)) {
+    setting += sizeof kTls - 1;
+    tls = true;
+  } else if (StartsWithIgnoringCase(setting, kPlain)) {
+    setting += sizeof kPlain - 1;
+  }
+  return tls;
+}
 
-ServerAddressError ParseServerAddress(PCSZ setting, USHORT defaultPort, ServerAddress& out) {
-  out = ServerAddress{};
-  out.port = defaultPort;
-  if (!setting || !*setting) return ServerAddressError::NoHost;
+ServerAddressError ParseHostPort(PCSZ setting, USHORT defaultPort, ServerAddress& out) {
+  if (!*setting) return ServerAddressError::NoHost;
 
   if (setting[0] == '[') {
     const char* close = std::strchr(setting, ']');
@@ -50,6 +61,19 @@ ServerAddressError ParseServerAddress(PCSZ setting, USHORT defaultPort, ServerAd
   if (colon && !std::strchr(colon + 1, ':'))
     return Finish(std::string(setting, colon), colon + 1, defaultPort, out);
   return Finish(setting, nullptr, defaultPort, out);
+}
+
+}  // namespace
+
+ServerAddressError ParseServerAddress(PCSZ setting, USHORT defaultPort, ServerAddress& out) {
+  out = ServerAddress{};
+  out.port = defaultPort;
+  if (!setting || !*setting) return ServerAddressError::NoHost;
+  bool tls = false;
+  if (TakeScheme(setting, tls)) defaultPort = kNntpsPort;
+  ServerAddressError error = ParseHostPort(setting, defaultPort, out);
+  if (error == ServerAddressError::None) out.tls = tls || out.port == kNntpsPort;
+  return error;
 }
 
 }  // namespace nntp

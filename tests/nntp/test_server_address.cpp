@@ -13,9 +13,16 @@ TEST(ServerAddress, SettingsSplitIntoHostAndPort) {
     ServerAddressError error;
     const char* host;
     USHORT port;
+    bool tls = false;
   } cases[] = {
       {"news.example.com", ServerAddressError::None, "news.example.com", 119},
-      {"news.example.com:563", ServerAddressError::None, "news.example.com", 563},
+      {"news.example.com:563", ServerAddressError::None, "news.example.com", 563, true},
+      {"nntps://news.example.com", ServerAddressError::None, "news.example.com", 563, true},
+      {"NNTPS://news.example.com:8563", ServerAddressError::None, "news.example.com", 8563, true},
+      {"nntps://[::1]:564", ServerAddressError::None, "::1", 564, true},
+      {"nntps://127.0.0.1", ServerAddressError::None, "127.0.0.1", 563, true},
+      {"nntp://news.example.com", ServerAddressError::None, "news.example.com", 119},
+      {"nntp://news.example.com:563", ServerAddressError::None, "news.example.com", 563, true},
       {"127.0.0.1", ServerAddressError::None, "127.0.0.1", 119},
       {"127.0.0.1:1190", ServerAddressError::None, "127.0.0.1", 1190},
       {"[::1]:8119", ServerAddressError::None, "::1", 8119},
@@ -42,6 +49,10 @@ TEST(ServerAddress, SettingsSplitIntoHostAndPort) {
       {"host:0x77", ServerAddressError::BadPort, "", 119},
       {"[::1]:", ServerAddressError::BadPort, "", 119},
       {"[::1]:nntp", ServerAddressError::BadPort, "", 119},
+      {"nntps://", ServerAddressError::NoHost, "", 119},
+      {"nntps://:563", ServerAddressError::NoHost, "", 119},
+      {"nntps://host:", ServerAddressError::BadPort, "", 119},
+      {"nntps:/host", ServerAddressError::BadPort, "", 119},
   };
   for (const auto& c : cases) {
     ServerAddress got;
@@ -49,6 +60,7 @@ TEST(ServerAddress, SettingsSplitIntoHostAndPort) {
     if (c.error == ServerAddressError::None) {
       EXPECT_EQ(got.host, c.host) << c.setting;
       EXPECT_EQ(got.port, c.port) << c.setting;
+      EXPECT_EQ(got.tls, c.tls) << c.setting;
     }
   }
 }
