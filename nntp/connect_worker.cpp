@@ -198,6 +198,7 @@ void RunOnline(HWND hwndMain, const ConnectStart& start, nntp::WorkerScope& scop
       ShowError(hwndMain, kTextTryAgain, kCaptionConnectionFailed);
       status.show(nntp::kTextConnectionFailed);
       return;
+    case nntp::NewsSession::Insecure:
     case nntp::NewsSession::LoginFailed:
     case nntp::NewsSession::NoSuchGroup: return;
   }

@@ -131,6 +131,7 @@ void GroupListWorker(HWND hwndMain, GroupListStart& start) {
     case nntp::NewsSession::NoConnection: status.show(kTextCannotConnect); return;
     case nntp::NewsSession::NoGreeting: status.show(nntp::kTextConnectionFailed); return;
     case nntp::NewsSession::GreetingRefused: nntp::ShowReplyLine(status, conn.line); return;
+    case nntp::NewsSession::Insecure:
     case nntp::NewsSession::LoginFailed:
     case nntp::NewsSession::NoSuchGroup: return;
   }

@@ -2,6 +2,7 @@
 #include "nntp/news_session.h"
 
 #include "nntp/reply_codes.h"
+#include "nntp/tls_session.h"
 #include "shell/flags.h"
 
 #include <cstring>
@@ -46,13 +47,27 @@ NewsServerSettings CopyNewsServerSettings(const Settings& from) {
 
 NewsSession OpenNewsSession(ServerConnection& conn, const NewsSessionArgs& args,
                             StatusSink& status) {
-  if (OpenServerConnection(conn, args.server, status) < 0) return NewsSession::NoConnection;
+  if (OpenServerConnection(conn, args.server, status) < 0)
+    return conn.secureFailed() ? NewsSession::Insecure : NewsSession::NoConnection;
   const bool arrived = conn.readLine();
   MarkGreeting(args.flag, IsPostingGreeting(conn.line));
   if (!arrived && args.greeting != GreetingTest::Ignored) return NewsSession::NoGreeting;
   if (!GreetingAccepted(args.greeting, conn.line)) return NewsSession::GreetingRefused;
+  // Only a server that greeted as ready is asked; one that offers TLS gets
+  // it before anything else, the login above all.
+  if (!conn.isTls() && IsReadyGreeting(conn.line)) {
+    char greeting[sizeof conn.line];
+    std::memcpy(greeting, conn.line, sizeof greeting);
+    if (NegotiateStartTls(conn, args.login.useAuthentication != 0, status) == StartTls::Failed) {
+      conn.close();
+      return NewsSession::Insecure;
+    }
+    // The greeting stays the line the worker last read.
+    std::memcpy(conn.line, greeting, sizeof greeting);
+  }
   if (args.afterGreeting) args.afterGreeting();
   if (!SendAuthInfo(conn, args.login, status)) return NewsSession::LoginFailed;
+  if (args.login.useAuthentication && !conn.isTls()) NoteUnencryptedLogin(status);
   if (args.group && (!SelectGroup(conn, args.group) || !IsGroupSelected(conn.line)))
     return NewsSession::NoSuchGroup;
   return NewsSession::Open;

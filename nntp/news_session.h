@@ -1,6 +1,6 @@
 // Opening a news session the way every worker does: connect, read the
-// greeting, log in when the settings ask for it, and select a group when the
-// worker needs one. The workers differ in which greeting lets them go on and
+// greeting, encrypt the connection when the server offers STARTTLS, log in
+// when the settings ask for it, and select a group when the worker needs one. The workers differ in which greeting lets them go on and
 // in what the greeting says to the shared flags; those differences are the
 // arguments.
 #pragma once
@@ -60,6 +60,8 @@ struct NewsSessionArgs {
 enum class NewsSession {
   Open,             // ready for the worker's own commands
   NoConnection,     // the reason is on the status line already
+  Insecure,         // TLS failed or its certificate was refused; the reason
+                    // is on the status line already
   NoGreeting,       // the server closed the connection (or fell silent) first
   GreetingRefused,  // the greeting is in conn.line
   LoginFailed,      // refused (the status text and the tone followed) or cut off

@@ -27,6 +27,7 @@ enum ReplyCode : int {
   kReplyAuthAccepted = 281,
   kReplySendArticle = 340,
   kReplyPasswordRequired = 381,
+  kReplyContinueWithTls = 382,
   kReplyNoSuchGroup = 411,
   kReplyNoGroupSelected = 412,
   kReplyNoArticleSelected = 420,

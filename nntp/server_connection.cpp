@@ -1,6 +1,8 @@
 // Connecting to the news server, reply lines, login and group selection.
 #include "nntp/server_connection.h"
 
+#include "nntp/tls_session.h"
+
 #include "platform/os/services.h"
 
 #include <cstdarg>
@@ -67,6 +69,7 @@ bool IsCommandArgument(PCSZ text) {
 int OpenServerConnection(ServerConnection& conn, PCSZ serverSetting, StatusSink& status,
                          USHORT defaultPort, int connectTimeoutMs) {
   conn.close();
+  conn.setSecureFailed(false);
   ServerAddress address;
   switch (ParseServerAddress(serverSetting, defaultPort, address)) {
     case ServerAddressError::None: break;
@@ -79,9 +82,15 @@ int OpenServerConnection(ServerConnection& conn, PCSZ serverSetting, StatusSink&
     status.show(kTextNoSuchComputer);
     return kNoConnection;
   }
+  conn.setAddress(address);
   bool anySocket = false;
   for (const NetAddress& a : found) {
-    if (conn.stream().connect(a, address.port, connectTimeoutMs)) return 0;
+    if (conn.stream().connect(a, address.port, connectTimeoutMs)) {
+      if (!address.tls || SecureConnection(conn, status, connectTimeoutMs)) return 0;
+      conn.close();
+      conn.setSecureFailed(true);
+      return kNoConnection;
+    }
     anySocket |= conn.state() != SocketStream::NoSocket;
   }
   status.show(anySocket ? kTextConnectError : kTextNoSocket);

@@ -44,6 +44,14 @@ class ServerConnection {
 
   bool isOpen() const { return stream_.isOpen(); }
   void close() { stream_.close(); }
+  bool isTls() const { return stream_.isTls(); }
+  // The server as the setting names it, once OpenServerConnection read it.
+  const ServerAddress& address() const { return address_; }
+  void setAddress(const ServerAddress& address) { address_ = address; }
+  // True when the last OpenServerConnection failed in TLS or on the
+  // certificate rather than in reaching the server.
+  bool secureFailed() const { return secureFailed_; }
+  void setSecureFailed(bool failed) { secureFailed_ = failed; }
   // Bounds every wait for a reply; a read that times out ends like a closed
   // connection.
   void setReadTimeout(int ms) { stream_.setReadTimeout(ms); }
@@ -66,6 +74,8 @@ class ServerConnection {
 
  private:
   SocketStream stream_;
+  ServerAddress address_;
+  bool secureFailed_ = false;
   bool continuation_ = false;
   bool atLineStart_ = true;
 };
@@ -76,8 +86,10 @@ bool IsCommandArgument(PCSZ text);
 
 // Connects to the server named by `serverSetting` (see ParseServerAddress).
 // A dotted IPv4 address (or an IPv6 literal) is used without a name lookup;
-// a name is looked up and every address it has is tried in turn. Returns 0
-// when connected, kNoConnection after showing the reason on `status`.
+// a name is looked up and every address it has is tried in turn. A server
+// set as "nntps://..." or on port 563 gets TLS at once, its certificate
+// checked (see AcceptCertificate). Returns 0 when connected, kNoConnection
+// after showing the reason on `status`.
 int OpenServerConnection(ServerConnection& conn, PCSZ serverSetting, StatusSink& status,
                          USHORT defaultPort = kNntpPort, int connectTimeoutMs = kConnectTimeoutMs);
 

@@ -1,4 +1,5 @@
-// Status texts of the workers go straight to the status window.
+// Status texts of the workers go straight to the status window; their
+// questions and alerts are message boxes over it.
 #include "nntp/status_sink.h"
 
 #include "nntp/reply_codes.h"
@@ -17,5 +18,14 @@ void ShowReplyLine(StatusSink& status, const char* line) {
 }
 
 void ReportStatus(HWND statusLine, PCSZ text) { WinSetWindowText(statusLine, text ? text : ""); }
+
+bool StatusWindow::confirm(PCSZ caption, PCSZ text) {
+  return WinMessageBox(HWND_DESKTOP, hwnd_, text, caption, 0,
+                       MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE) == MBID_YES;
+}
+
+void StatusWindow::alert(PCSZ caption, PCSZ text) {
+  WinMessageBox(HWND_DESKTOP, hwnd_, text, caption, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
 
 }  // namespace nntp

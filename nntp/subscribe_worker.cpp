@@ -84,6 +84,7 @@ void SubscribeWorker(HWND, SubscribeStart& start) {
     case nntp::NewsSession::NoGreeting: status.show(nntp::kTextConnectionFailed); return;
     case nntp::NewsSession::NoConnection:
     case nntp::NewsSession::GreetingRefused:
+    case nntp::NewsSession::Insecure:
     case nntp::NewsSession::LoginFailed:
     case nntp::NewsSession::NoSuchGroup: return;
   }

@@ -34,6 +34,7 @@ bool OpenSession(const OfflineStart& start, nntp::ServerConnection& conn,
     case nntp::NewsSession::NoConnection:
     case nntp::NewsSession::NoGreeting: status.show(nntp::kTextConnectionFailed); return false;
     case nntp::NewsSession::GreetingRefused: nntp::ShowReplyLine(status, conn.line); return false;
+    case nntp::NewsSession::Insecure:
     case nntp::NewsSession::LoginFailed:
     case nntp::NewsSession::NoSuchGroup: return false;
   }

@@ -187,8 +187,9 @@ TEST_F(ArticleFetchTest, RequestsDuringAFetchWaitAndTheLatestWins) {
 
   ASSERT_TRUE(WaitForFetches());
 
-  EXPECT_EQ(srv.commands(), (std::vector<std::string>{"group tw.test", "head 1", "stat 1", "body",
-                                                      "group tw.test", "head 3", "stat 3", "body"}));
+  EXPECT_EQ(srv.commands(),
+            (std::vector<std::string>{"capabilities", "group tw.test", "head 1", "stat 1", "body",
+                                      "capabilities", "group tw.test", "head 3", "stat 3", "body"}));
   EXPECT_EQ(ReadTextFile(kArticleFileName), "body of 3\r\n");
   EXPECT_EQ(ViewText(), "body of 3\r\n");
   EXPECT_EQ(ReadTextFile(kHeadFileName), "221 3 <h@test> head\r\nSubject: s\r\n.\r\n");

@@ -57,9 +57,11 @@ TEST_F(ArticleFetchTest, OpeningAGroupAndAnArticleFromTheServer) {
     bool zoom;
     int sortMethod;
     twtest::Shown view;
+    std::string server;
   } cases[] = {
-      {"normal layout, threaded", false, SortThreaded, {0, 20, 600, 194, true}},
-      {"zoom layout, ascending", true, SortAscending, {0, 20, 600, 270, true}},
+      {"normal layout, threaded", false, SortThreaded, {0, 20, 600, 194, true}, Inn().server()},
+      {"zoom layout, ascending, over TLS", true, SortAscending, {0, 20, 600, 270, true},
+       Inn().tlsServer()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -68,7 +70,7 @@ TEST_F(ArticleFetchTest, OpeningAGroupAndAnArticleFromTheServer) {
       Command(CMD_ZOOM_ON);
       Command(CMD_TAB_ARTICLE_LIST);
     }
-    UseServer(Inn().server());
+    UseServer(c.server);
     settings.sortMethod = c.sortMethod;
     {
       SubscribedTableGuard guard;

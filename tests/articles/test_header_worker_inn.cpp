@@ -64,6 +64,42 @@ TEST_F(HeaderWorkerTest, ThreadedOrderFromTheServer) {
   }
 }
 
+TEST_F(HeaderWorkerTest, TheSameHeadersOverBothFormsOfTls) {
+  if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
+  Subscribe(InnServer::kThreadsGroup, 0);
+  UseServer(Inn().server(), SortThreaded);
+  ASSERT_TRUE(Load(InnServer::kThreadsGroup));
+  const std::vector<std::string> inClear = Items();
+  ASSERT_EQ(inClear.size(), 9u);
+  for (const std::string& server : {Inn().tlsServer(), Inn().startTlsServer()}) {
+    SCOPED_TRACE(server);
+    UseServer(server, SortThreaded);
+    ASSERT_TRUE(Load(InnServer::kThreadsGroup));
+    EXPECT_EQ(Items(), inClear);
+    EXPECT_EQ(Text(StatusLine), "Done.");
+  }
+}
+
+// The question comes from the worker through the main window's message box;
+// the answer stands for the next load.
+TEST_F(HeaderWorkerTest, ASelfSignedServerIsAskedAboutOnceThroughTheMainWindow) {
+  if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
+  Subscribe(InnServer::kThreadsGroup, 0);
+  UseServer(Inn().selfSignedServer(), SortThreaded);
+  pmtest::ExpectMessageBox("Server certificate", MBID_YES);
+  ASSERT_TRUE(Load(InnServer::kThreadsGroup));
+  ASSERT_EQ(pmtest::ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(pmtest::ShownMessageBoxes()[0].text.find("Trust this server's certificate?"),
+            std::string::npos);
+  EXPECT_EQ(Items().size(), 9u);
+  EXPECT_TRUE(OsFileExists("tidewell.tls"));
+
+  ASSERT_TRUE(Load(InnServer::kThreadsGroup));
+  EXPECT_EQ(pmtest::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(Items().size(), 9u);
+  EXPECT_EQ(Text(StatusLine), "Done.");
+}
+
 TEST_F(HeaderWorkerTest, SortedOrdersWithReadMarksAndKillPatterns) {
   if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
   const struct {

@@ -131,7 +131,8 @@ TEST_F(HeaderWorkerTest, SettingsChangedDuringALoadDoNotChangeIt) {
 
   // No login; a server without CAPABILITIES is asked for XOVER first.
   EXPECT_EQ(srv.commands(),
-            (std::vector<std::string>{"group tw.scripted", "capabilities", "list overview.fmt", "xover 1-2",
+            (std::vector<std::string>{"capabilities", "group tw.scripted", "capabilities",
+                                      "list overview.fmt", "xover 1-2",
                                       "xhdr subject 1-", "xhdr from 1-", "xhdr lines 1-"}));
   // Threaded order keeps the server's order; ascending would sort it.
   EXPECT_EQ(Items(), (std::vector<std::string>{" 2       20     Two (b)", " 1       10     One (a)"}));
@@ -223,14 +224,14 @@ TEST_F(HeaderWorkerTest, ASecondOpenWhileOneRunsIsRefused) {
   SetCurrentGroup(kGroup);
 
   ASSERT_TRUE(StartHeaderWorker(main_));
-  ASSERT_TRUE(srv.waitForCommands(1, 10'000));
+  ASSERT_TRUE(srv.waitForCommands(2, 10'000));
   SetCurrentGroup("tw.other");
   EXPECT_FALSE(StartHeaderWorker(main_));
   EXPECT_EQ(Text(StatusLine), "Busy, Loading Other Group.");
   srv.release();
   ASSERT_TRUE(pmtest::RunUntil([] { return HeaderBusy == 0; }, kWorkerWaitMs));
 
-  EXPECT_EQ(srv.commands()[0], "group tw.scripted") << "the running load keeps its group";
+  EXPECT_EQ(srv.commands()[1], "group tw.scripted") << "the running load keeps its group";
   EXPECT_EQ(Items().size(), 1u);
 }
 

@@ -64,8 +64,9 @@ TEST_F(ConnectWorkerTest, UnreadCountsFollowTheServersRangeAndTheMarksInIt) {
     EXPECT_EQ(Connected.load(), 1);
     EXPECT_EQ(GroupsBusy.load(), 0);
     EXPECT_EQ(ConnectStarted.load(), 1);
-    // Without authentication the first command is the worker's own.
-    EXPECT_EQ(server.commands(), std::vector<std::string>{"group comp.x\r\n"});
+    // Without authentication the first command after asking for the
+    // server's capabilities is the worker's own.
+    EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities\r\n", "group comp.x\r\n"}));
     WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
     Connected = 0;
   }
@@ -116,7 +117,8 @@ TEST_F(ConnectWorkerTest, AuthenticationDemandedOnGroupEndsTheRunWithTheWholeTab
   EXPECT_EQ(ostest::Beeps()[0].ms, 500u);
   EXPECT_EQ(Connected.load(), 0);
   EXPECT_EQ(GroupsBusy.load(), 0);
-  EXPECT_EQ(server.commands(), (std::vector<std::string>{"group tw.one\r\n", "group tw.two\r\n"}));
+  EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities\r\n", "group tw.one\r\n",
+                                                         "group tw.two\r\n"}));
   // Nothing was posted and the queue is untouched.
   EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(1));
   ASSERT_TRUE(WriteGroupFile());
@@ -180,7 +182,8 @@ TEST_F(ConnectWorkerTest, RefusedLoginEndsBeforeAnyGroupWithTheListEmptied) {
     EXPECT_EQ(GroupsBusy.load(), 0);
     ASSERT_EQ(ostest::Beeps().size(), 1u);
     EXPECT_EQ(ostest::Beeps()[0].ms, 500u);
-    EXPECT_EQ(server.commands(), (std::vector<std::string>{"authinfo user tester\r\n",
+    EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities\r\n",
+                                                           "authinfo user tester\r\n",
                                                            "authinfo pass wrong\r\n"}));
   }
 }
@@ -231,7 +234,7 @@ TEST_F(ConnectWorkerTest, ASecondRunIsRefusedWhileOneIsActive) {
 
   EXPECT_EQ(Status(), "Done.");
   EXPECT_EQ(Items(), std::vector<std::string>{"3    comp.x"});
-  EXPECT_EQ(server.commands(), std::vector<std::string>{"group comp.x\r\n"});
+  EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities\r\n", "group comp.x\r\n"}));
 }
 
 // ---------------------------------------------------------------- queued posts
@@ -348,10 +351,8 @@ TEST_F(ConnectWorkerTest, TheRunPostsTheQueueAfterTheGroupsAndEndsConnected) {
   EXPECT_EQ(Connected.load(), 1);
   EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(2));
   const std::vector<std::string> commands = server.commands();
-  ASSERT_EQ(commands.size(), 3u);
-  EXPECT_EQ(commands[0], "group comp.x\r\n");
-  EXPECT_EQ(commands[1], "post\r\n");
-  EXPECT_EQ(commands[2], "post\r\n");
+  EXPECT_EQ(commands, (std::vector<std::string>{"capabilities\r\n", "group comp.x\r\n", "post\r\n",
+                                                "post\r\n"}));
 }
 
 // The server hangs up after the second article: the run must not end as a

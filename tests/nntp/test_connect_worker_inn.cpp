@@ -53,24 +53,29 @@ std::string Item(long count, const char* group) {
 
 TEST_F(ConnectWorkerTest, CountsFromTheServerWithoutALogin) {
   if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
-  UseServer(Inn().server());
   const nntp::GroupReply threads = Reader(Inn().server()).group(InnServer::kThreadsGroup);
   ASSERT_EQ(threads.code, 211);
-  // Two marks in the range and one the server never had.
-  WriteTextFile("group.sub", std::string(InnServer::kThreadsGroup) + "\n0\n" +
-                                 std::to_string(threads.low) + "\n" +
-                                 std::to_string(threads.high) + "\n" +
-                                 std::to_string(threads.high + 100) + "\n.\n" +
-                                 InnServer::kEmptyGroup + "\n0\n.\n.\n");
+  // In clear, over TLS from the first byte, and after STARTTLS.
+  for (const std::string& server : {Inn().server(), Inn().tlsServer(), Inn().startTlsServer()}) {
+    SCOPED_TRACE(server);
+    UseServer(server);
+    // Two marks in the range and one the server never had.
+    WriteTextFile("group.sub", std::string(InnServer::kThreadsGroup) + "\n0\n" +
+                                   std::to_string(threads.low) + "\n" +
+                                   std::to_string(threads.high) + "\n" +
+                                   std::to_string(threads.high + 100) + "\n.\n" +
+                                   InnServer::kEmptyGroup + "\n0\n.\n.\n");
 
-  RunConnectWorker();
+    RunConnectWorker();
 
-  EXPECT_EQ(Items(), (std::vector<std::string>{Item(threads.count - 2, InnServer::kThreadsGroup),
-                                               Item(0, InnServer::kEmptyGroup)}));
-  EXPECT_EQ(Marks(0), (std::vector<LONG>{static_cast<LONG>(threads.low),
-                                         static_cast<LONG>(threads.high)}));
-  EXPECT_EQ(Status(), "Done.");
-  EXPECT_EQ(Connected.load(), 1);
+    EXPECT_EQ(Items(), (std::vector<std::string>{Item(threads.count - 2, InnServer::kThreadsGroup),
+                                                 Item(0, InnServer::kEmptyGroup)}));
+    EXPECT_EQ(Marks(0), (std::vector<LONG>{static_cast<LONG>(threads.low),
+                                           static_cast<LONG>(threads.high)}));
+    EXPECT_EQ(Status(), "Done.");
+    EXPECT_EQ(Connected.load(), 1);
+    Connected = 0;
+  }
 }
 
 TEST_F(ConnectWorkerTest, TheAuthenticatingServerCountsAfterTheRightLoginOnly) {

@@ -86,6 +86,14 @@ TEST_F(GroupListWindowTest, TheServersListFillsTheAllGroupsList) {
   EXPECT_EQ(Status(), "Done");
 }
 
+TEST_F(GroupListWindowTest, TheSameListOverTls) {
+  if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
+  UseServer(Inn().tlsServer());
+  Refresh();
+  EXPECT_EQ(Items(AllGroupsListBox), ServerGroupNames(Inn().server(), false));
+  EXPECT_EQ(Status(), "Done");
+}
+
 TEST_F(GroupListWindowTest, TheLoginPortListsOnlyAfterTheRightLogin) {
   if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
   UseServer(Inn().authServer());

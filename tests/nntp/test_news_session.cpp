@@ -3,6 +3,7 @@
 // where the login and the group selection stop a session.
 #include "nntp/news_session.h"
 
+#include "nntp/tls_session.h"
 #include "connection_test_helpers.h"
 #include "shell/flags.h"
 #include "support/scripted_nntp.h"
@@ -45,17 +46,17 @@ TEST(NewsSession, EachWorkerJudgesTheGreetingByItsOwnRule) {
     int connectStarted;  // ConnectStarted afterwards; it was 0 before
     Lines commands;
   } cases[] = {
-      {kConnect, Reply{"200 ready"}, NewsSession::Open, 7, 0, {}},
+      {kConnect, Reply{"200 ready"}, NewsSession::Open, 7, 0, {"capabilities"}},
       {kConnect, Reply{"201 no posting"}, NewsSession::GreetingRefused, 7, 0, {}},
       {kConnect, Reply::Drop(), NewsSession::NoGreeting, 7, 0, {}},
-      {kGroupList, Reply{"201 no posting"}, NewsSession::Open, 7, 0, {}},
+      {kGroupList, Reply{"201 no posting"}, NewsSession::Open, 7, 0, {"capabilities"}},
       {kGroupList, Reply{"400 service unavailable"}, NewsSession::GreetingRefused, 7, 0, {}},
       {kGroupList, Reply::Drop(), NewsSession::NoGreeting, 7, 0, {}},
-      {kSubscribe, Reply{"200 ready"}, NewsSession::Open, 7, 1, {}},
+      {kSubscribe, Reply{"200 ready"}, NewsSession::Open, 7, 1, {"capabilities"}},
       {kSubscribe, Reply{"400 service unavailable"}, NewsSession::Open, 7, 0, {}},
       {kSubscribe, Reply::Drop(), NewsSession::NoGreeting, 7, 0, {}},
-      {kLoad, Reply{"200 ready"}, NewsSession::Open, 1, 0, {"group tw.test"}},
-      {kLoad, Reply{"201 no posting"}, NewsSession::Open, 0, 0, {"group tw.test"}},
+      {kLoad, Reply{"200 ready"}, NewsSession::Open, 1, 0, {"capabilities", "group tw.test"}},
+      {kLoad, Reply{"201 no posting"}, NewsSession::Open, 0, 0, {"capabilities", "group tw.test"}},
       {kLoad, Reply{"400 service unavailable"}, NewsSession::Open, 0, 0, {"group tw.test"}},
   };
   for (const auto& c : cases) {
@@ -98,15 +99,18 @@ TEST(NewsSession, LoginAndGroupComeAfterTheGreetingAndStopTheSessionWhenRefused)
     Lines texts;
   } cases[] = {
       {"accepted", "281 ok", "211 3 1 3 tw.test", NewsSession::Open,
-       {"authinfo user reader", "authinfo pass secret", "group tw.test"}, {"Logging In..."}},
+       {"capabilities", "authinfo user reader", "authinfo pass secret", "group tw.test"},
+       {"Logging In...", "The login was sent unencrypted."}},
       {"login refused", "502 no", "211 3 1 3 tw.test", NewsSession::LoginFailed,
-       {"authinfo user reader", "authinfo pass secret"},
+       {"capabilities", "authinfo user reader", "authinfo pass secret"},
        {"Logging In...", "Invalid Login Name or Password"}},
       {"no such group", "281 ok", "411 no such group", NewsSession::NoSuchGroup,
-       {"authinfo user reader", "authinfo pass secret", "group tw.test"}, {"Logging In..."}},
+       {"capabilities", "authinfo user reader", "authinfo pass secret", "group tw.test"},
+       {"Logging In...", "The login was sent unencrypted."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    nntp::ResetUnencryptedLoginNote();
     ScriptedNntpServer srv;
     srv.on("authinfo user", Reply{"381 more"});
     srv.on("authinfo pass", Reply{c.passReply});

@@ -93,7 +93,7 @@ TEST_F(SubscribeTest, AGroupTheServerHasJoinsTheTableTheListAndGroupSub) {
   EXPECT_EQ(TableNames(), (Lines{kApps, kOs2}));
   EXPECT_EQ(Items(SubscribedListBox), (Lines{Item(12, kApps, false), "1234 comp.os.os2 "}));
   EXPECT_EQ(ReadText("group.sub"), "comp.os.os2.apps\n0\n.\ncomp.os.os2\n0\n.\n.\n");
-  EXPECT_EQ(server_.server().commands().front(), "group comp.os.os2");
+  EXPECT_EQ(server_.server().commands(), (Lines{"capabilities", "group comp.os.os2"}));
   EXPECT_EQ(SubscribeIdle.load(), 1);
 
   // The same group a second time, by its whole name.
@@ -155,7 +155,8 @@ TEST_F(SubscribeTest, TheLoginComesBeforeTheGroupWhenTheSettingsAskForIt) {
   Subscribe(kOs2);
   EXPECT_EQ(Status(), "Subscribed.");
   EXPECT_EQ(server_.server().commands(),
-            (Lines{"authinfo user tester", "authinfo pass right", "group comp.os.os2"}));
+            (Lines{"capabilities", "authinfo user tester", "authinfo pass right",
+                   "group comp.os.os2"}));
 }
 
 // Any greeting lets the run go on; a connection that ends before greeting
@@ -168,7 +169,7 @@ TEST_F(SubscribeTest, AnyGreetingGoesOnButNoGreetingEndsTheRun) {
     Lines commands;
   } cases[] = {
       {"a greeting without posting", Reply{"201 no posting here"}, "Subscribed.",
-       {"group comp.os.os2"}},
+       {"capabilities", "group comp.os.os2"}},
       {"a greeting of another kind", Reply{"400 service temporarily unavailable"}, "Subscribed.",
        {"group comp.os.os2"}},
       {"no greeting at all", Reply::Drop(), "Connection Failed.", {}},

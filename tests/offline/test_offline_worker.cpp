@@ -132,8 +132,8 @@ TEST_F(OfflinePassTest, FetchesTheMarksInOrderWithOneGroupCommandPerRun) {
                           "Downloading Articles.", "comp.os: 1", "comp.os: 2", "comp.os.os2: 1",
                           "comp.os: 3", "Done."}));
   EXPECT_EQ(server_.server().commands(),
-            (Lines{"group comp.os", "article 1", "article 2", "group comp.os.os2", "article 1",
-                   "group comp.os", "article 3"}));
+            (Lines{"capabilities", "group comp.os", "article 1", "article 2", "group comp.os.os2",
+                   "article 1", "group comp.os", "article 3"}));
   // Article 2 is gone from the server: no entry, not even a tag line. The
   // body's "." and "..." keep their transfer form and do not end the entry.
   EXPECT_EQ(ReadTextFile("tidewell.off"),
@@ -165,7 +165,9 @@ TEST_F(OfflinePassTest, AMarksFileWithoutAValidMarkChangesNothingAndSendsNothing
     EXPECT_EQ(ReadTextFile("tidewell.off"), kOldOffline);
     EXPECT_EQ(ReadTextFile("tidewell.oft"), c.marks);
   }
-  EXPECT_TRUE(server_.server().commands().empty());
+  // Nothing beyond the session's question for the server's capabilities.
+  for (const std::string& command : server_.server().commands())
+    EXPECT_EQ(command, "capabilities");
 }
 
 TEST_F(OfflinePassTest, BadLinesAmongMarksAreSkipped) {
@@ -174,7 +176,8 @@ TEST_F(OfflinePassTest, BadLinesAmongMarksAreSkipped) {
   // A CR before the line end is the file's own line end (text mode), not
   // the number's; "bad 1\r2" is no number.
   EXPECT_EQ(server_.server().commands(),
-            (Lines{"group comp.os", "article 1", "article 3", "group comp.os.os2", "article 1"}));
+            (Lines{"capabilities", "group comp.os", "article 1", "article 3", "group comp.os.os2",
+                   "article 1"}));
 }
 
 TEST_F(OfflinePassTest, APassThatCannotFinishKeepsTheOfflineFileAndTheMarks) {
@@ -246,7 +249,8 @@ TEST_F(OfflinePassTest, KeepModeAddsToTheOfflineFileWithoutFetchingWhatItHas) {
   ASSERT_EQ(Run(true).back(), "Done.");
   EXPECT_EQ(ReadTextFile("tidewell.off"), first + StoredEntry("comp.os.os2", 1, {"in os2"}));
   EXPECT_EQ(server_.server().commands(),
-            (Lines{"group comp.os", "article 1", "group comp.os.os2", "article 1"}));
+            (Lines{"capabilities", "group comp.os", "article 1", "capabilities", "group comp.os.os2",
+                   "article 1"}));
 
   // Overwriting, the file holds this pass's articles only.
   WriteTextFile("tidewell.oft", "comp.os 3\n");

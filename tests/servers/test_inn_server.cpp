@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -220,14 +219,8 @@ TEST_F(InnServerTest, AuthPortDemandsALogin) {
   for (const auto& s : steps) EXPECT_EQ(s.code, Code(c.command(s.command))) << s.command;
 }
 
-class InnTlsTest : public InnServerTest {
- protected:
-  void SetUp() override {
-    InnServerTest::SetUp();
-    ::setenv(kExtraCaFileVariable, srv_->tlsCaFile().c_str(), 1);
-  }
-  void TearDown() override { ::unsetenv(kExtraCaFileVariable); }
-};
+// The shared instance has the client trust its test CA.
+using InnTlsTest = InnServerTest;
 
 TEST_F(InnTlsTest, TlsPortSpeaksTlsFromTheFirstByteWithACertificateOfTheTestCa) {
   Client c;

@@ -1,5 +1,7 @@
 #include "inn_server.h"
 
+#include "platform/os/socket.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -71,7 +73,12 @@ bool ReapWithin(pid_t pid, int timeoutMs) {
 }  // namespace
 
 InnServer* InnServer::Shared() {
-  static std::unique_ptr<InnServer> shared(new InnServer(Options{}));
+  static std::unique_ptr<InnServer> shared = [] {
+    std::unique_ptr<InnServer> srv(new InnServer(Options{}));
+    // The client under test trusts the instance's CA as it would a public one.
+    if (!srv->tlsCaFile().empty()) ::setenv(kExtraCaFileVariable, srv->tlsCaFile().c_str(), 1);
+    return srv;
+  }();
   return shared.get();
 }
 
@@ -105,6 +112,18 @@ std::string InnServer::server() const { return std::string(kHost) + ":" + std::t
 
 std::string InnServer::authServer() const {
   return std::string(kHost) + ":" + std::to_string(authPort_);
+}
+
+std::string InnServer::tlsServer() const {
+  return "nntps://" + std::string(kHost) + ":" + std::to_string(tlsPort());
+}
+
+std::string InnServer::startTlsServer() const {
+  return std::string(kHost) + ":" + std::to_string(startTlsPort());
+}
+
+std::string InnServer::selfSignedServer() const {
+  return "nntps://" + std::string(kHost) + ":" + std::to_string(selfSignedPort());
 }
 
 std::string InnServer::dataFile(const std::string& name) const { return dir_ + "/data/" + name; }

@@ -19,10 +19,13 @@
 // Besides the open port and authPort() it serves TLS: tlsPort() from the
 // first byte and startTlsPort() after STARTTLS, both with a certificate for
 // localhost, 127.0.0.1 and ::1 signed by a test CA made at start
-// (tlsCaFile(); point TIDEWELL_EXTRA_CA_FILE at it to trust it), and
+// (tlsCaFile(); Shared() points TIDEWELL_EXTRA_CA_FILE at it, so that the
+// client trusts it), and
 // selfSignedPort() from the first byte with a self-signed one
 // (selfSignedCertFile()). The TLS ports serve every group but kAuthGroup
-// without a login.
+// without a login. authPort() offers STARTTLS with the same certificate;
+// the open port lists STARTTLS too but refuses it (INN without a
+// certificate of its own).
 //   kBigGroup      the articles asked for in Options (none by default)
 //   kPostGroup     empty; tests post here so the counts above stay fixed
 //   kBinariesGroup encoded files, each original in dataFile(name):
@@ -85,6 +88,9 @@ class InnServer {
   std::string selfSignedCertFile() const { return dir_ + "/tls/selfsigned.pem"; }
   std::string server() const;      // "127.0.0.1:PORT"
   std::string authServer() const;  // "127.0.0.1:AUTHPORT"
+  std::string tlsServer() const;       // "nntps://127.0.0.1:TLSPORT"
+  std::string startTlsServer() const;  // "127.0.0.1:STARTTLSPORT"
+  std::string selfSignedServer() const;  // "nntps://127.0.0.1:SELFPORT"
   int threadsArticles() const { return number("NNTP_THREADS_ARTICLES"); }
   int bigArticles() const { return number("NNTP_BIG_ARTICLES"); }
   // A file the script wrote next to the server, e.g. "pic.gif".

@@ -1,0 +1,154 @@
+// The trusted-certificates file and the trust question, asked once per
+// certificate however many workers meet it at the same time.
+#include "nntp/certificate_trust.h"
+
+#include "platform/os/textfile.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace nntp {
+namespace {
+
+// "host port fingerprint": a host of the setting, five digits, 95 characters.
+constexpr int kTrustLineBytes = 512;
+constexpr int kMaxPortDigits = 5;
+
+// The questions under way (by host and port) and the certificates refused in
+// this run (by host, port and fingerprint). The mutex also covers every
+// rewrite of the file; it is never held while a box is up.
+std::mutex trustLock;
+std::condition_variable trustAnswered;
+std::set<std::string> asking;
+std::set<std::string> refused;
+
+std::string ServerKey(const std::string& host, USHORT port) {
+  return host + " " + std::to_string(port);
+}
+
+// "news.example.org:563", "[::1]:563".
+std::string ServerText(const std::string& host, USHORT port) {
+  const bool literal6 = host.find(':') != std::string::npos;
+  return (literal6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+bool ParseEntry(char* line, TrustedCertificate& entry) {
+  line[std::strcspn(line, "\r\n")] = '\0';
+  char* host = std::strtok(line, " ");
+  char* port = std::strtok(nullptr, " ");
+  char* fingerprint = std::strtok(nullptr, " ");
+  if (!host || !port || !fingerprint || std::strtok(nullptr, " ")) return false;
+  if (std::strspn(port, "0123456789") != std::strlen(port) || std::strlen(port) > kMaxPortDigits)
+    return false;
+  long number = std::strtol(port, nullptr, 10);
+  if (number <= 0 || number > 65535) return false;
+  entry = {host, static_cast<USHORT>(number), fingerprint};
+  return true;
+}
+
+const TrustedCertificate* Find(const std::vector<TrustedCertificate>& entries,
+                               const std::string& host, USHORT port) {
+  for (const TrustedCertificate& e : entries)
+    if (e.host == host && e.port == port) return &e;
+  return nullptr;
+}
+
+std::string QuestionText(const std::string& host, USHORT port, const TlsPeer& peer) {
+  return "The certificate of " + ServerText(host, port) + " is not trusted: " + peer.problem +
+         ".\n\nSHA-256 fingerprint:\n" + peer.fingerprint + "\n\n" + kTextTrustQuestion;
+}
+
+std::string ChangedText(const std::string& host, USHORT port, const TlsPeer& peer,
+                        const std::string& stored) {
+  return "The certificate of " + ServerText(host, port) +
+         " is not the one trusted before.\n\nSHA-256 fingerprint now:\n" + peer.fingerprint +
+         "\n\nTrusted before:\n" + stored + "\n\nThe connection is refused.";
+}
+
+// Stores the certificate for host:port, in place of one stored before.
+void Remember(const std::string& host, USHORT port, const std::string& fingerprint) {
+  std::vector<TrustedCertificate> entries = ReadTrustFile();
+  bool replaced = false;
+  for (TrustedCertificate& e : entries)
+    if (e.host == host && e.port == port) {
+      e.fingerprint = fingerprint;
+      replaced = true;
+    }
+  if (!replaced) entries.push_back({host, port, fingerprint});
+  WriteTrustFile(entries);
+}
+
+bool Refuse(StatusSink& status) {
+  status.show(kTextCertificateNotTrusted);
+  return false;
+}
+
+}  // namespace
+
+std::vector<TrustedCertificate> ReadTrustFile(PCSZ fileName) {
+  std::vector<TrustedCertificate> entries;
+  TextFile file(fileName, TextFile::Read);
+  if (!file) return entries;
+  char line[kTrustLineBytes];
+  while (file.gets(line, sizeof line)) {
+    if (std::strcmp(line, ".\n") == 0 || std::strcmp(line, ".") == 0) break;
+    TrustedCertificate entry;
+    if (ParseEntry(line, entry)) entries.push_back(entry);
+  }
+  return entries;
+}
+
+bool WriteTrustFile(const std::vector<TrustedCertificate>& entries, PCSZ fileName) {
+  TextFileRewrite file(fileName, kTrustFilePermissions);
+  if (!file) return false;
+  for (const TrustedCertificate& e : entries)
+    file.printf("%s %u %s\n", e.host.c_str(), static_cast<unsigned>(e.port), e.fingerprint.c_str());
+  file.puts(".\n");
+  return file.commit();
+}
+
+bool AcceptCertificate(const std::string& host, USHORT port, const TlsPeer& peer,
+                       StatusSink& status) {
+  if (peer.trusted) return true;
+  if (peer.fingerprint.empty()) return Refuse(status);
+  const std::string server = ServerKey(host, port);
+  const std::string certificate = server + " " + peer.fingerprint;
+
+  std::unique_lock<std::mutex> hold(trustLock);
+  trustAnswered.wait(hold, [&] { return asking.count(server) == 0; });
+  if (refused.count(certificate)) return Refuse(status);
+  const std::vector<TrustedCertificate> entries = ReadTrustFile();
+  if (const TrustedCertificate* stored = Find(entries, host, port)) {
+    if (stored->fingerprint == peer.fingerprint) return true;
+    // Said once per run; later connections are refused without a box.
+    refused.insert(certificate);
+    const std::string text = ChangedText(host, port, peer, stored->fingerprint);
+    hold.unlock();
+    status.alert(kCaptionServerCertificate, text.c_str());
+    return Refuse(status);
+  }
+
+  asking.insert(server);
+  hold.unlock();
+  const bool yes = status.confirm(kCaptionServerCertificate, QuestionText(host, port, peer).c_str());
+  hold.lock();
+  if (yes)
+    Remember(host, port, peer.fingerprint);
+  else
+    refused.insert(certificate);
+  asking.erase(server);
+  hold.unlock();
+  trustAnswered.notify_all();
+  return yes ? true : Refuse(status);
+}
+
+void ForgetRefusedCertificates() {
+  std::lock_guard<std::mutex> hold(trustLock);
+  refused.clear();
+}
+
+}  // namespace nntp
