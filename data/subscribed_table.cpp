@@ -162,7 +162,8 @@ void FormatSubscribedItem(char* out, std::size_t size, LONG count, const char* n
   if (count < 0) count = 0;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%d", static_cast<int>(count));
-  const char* gap = std::strlen(digits) > kGroupItemCountWidth ? " " : "";
+  // A count that fills its field would run into the name: one blank parts them.
+  const char* gap = std::strlen(digits) >= kGroupItemCountWidth ? " " : "";
   std::snprintf(out, size, "%-*s%s%s%s", kGroupItemCountWidth, digits, gap, name,
                 trailingBlank ? " " : "");
 }
@@ -170,13 +171,11 @@ void FormatSubscribedItem(char* out, std::size_t size, LONG count, const char* n
 void GroupNameFromItem(const char* item, char* name, std::size_t size) {
   if (size == 0) return;
   name[0] = '\0';
-  const std::size_t length = std::strlen(item);
-  if (length <= static_cast<std::size_t>(kGroupItemCountWidth)) return;
-  std::size_t start = kGroupItemCountWidth;
-  std::size_t digits = 0;
-  while (item[digits] >= '0' && item[digits] <= '9') ++digits;
-  // A count wider than its field is followed by one blank.
-  if (digits > start && item[digits] == ' ') start = digits + 1;
+  // The count, then at least one blank, then the name up to the next blank.
+  std::size_t start = 0;
+  while (item[start] >= '0' && item[start] <= '9') ++start;
+  if (item[start] != ' ') return;
+  while (item[start] == ' ') ++start;
   std::size_t n = 0;
   while (item[start + n] != '\0' && item[start + n] != ' ') ++n;
   if (n > size - 1) n = size - 1;

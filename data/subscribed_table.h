@@ -71,10 +71,11 @@ bool ReadGroupFile(const char* fileName = kGroupFileName);
 bool WriteGroupFile(const char* fileName = kGroupFileName);
 
 // A SubscribedListBox item: the unread count left-aligned in 5 characters,
-// the name, and one blank when `trailingBlank`. A count too wide for the
-// field is written whole with one blank before the name. Cut to fit `size`.
+// the name, and one blank when `trailingBlank`. A count that fills the field
+// or is wider is written whole with one blank before the name, so a blank
+// always parts count and name. Cut to fit `size`.
 void FormatSubscribedItem(char* out, std::size_t size, LONG count, const char* name,
                           bool trailingBlank = true);
-// The group name of an item: from its sixth character (or after the blank
-// that follows a wider count) to the first blank. Cut to fit `size`.
+// The group name of an item: after the count and the blanks that follow it,
+// up to the next blank. Cut to fit `size`.
 void GroupNameFromItem(const char* item, char* name, std::size_t size);

@@ -161,7 +161,8 @@ TEST(GroupItem, FormatsAndYieldsTheName) {
       {12, "comp.os.os2.apps", false, "12   comp.os.os2.apps"},
       {0, "a.b", true, "0    a.b "},
       {-3, "a.b", false, "0    a.b"},
-      {12345, "3com.products", true, "123453com.products "},
+      {12345, "3com.products", true, "12345 3com.products "},
+      {30000, "tw.test.big", false, "30000 tw.test.big"},
       {123456, "big.group", true, "123456 big.group "},
   };
   for (const auto& c : cases) {
