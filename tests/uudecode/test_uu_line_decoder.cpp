@@ -87,6 +87,9 @@ TEST(UudecodeFile, TextAmongTheDataIsSkippedAndCounted) {
        kCat + " INDENTED TEXT\n" + kCat + "`\n", "CatCat", true, 1},
       {"a line longer than the buffer arrives as two pieces, neither of them data",
        kCat + std::string(100, 'A') + "\n" + kCat + "`\n", "CatCat", true, 2},
+      {"a text line exactly as long as a full data line",
+       kCat + "More of these files on the server next week, in ten parts!!!!\n" + kCat + "`\n", "CatCat",
+       true, 1},
       {"a short line followed by more data was text", kCat + "%2&5L;#\n" + kCat + "`\n", "CatCat", true,
        1},
   };
