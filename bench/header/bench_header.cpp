@@ -1,11 +1,13 @@
 // Opening a 25,000-article group, against the floor of reading the same
-// three XHDR replies with a bare client over the same loopback.
+// three XHDR replies with a bare client over the same loopback; once in
+// clear and once over TLS from the first byte, each against its own floor.
 //
 // TideWell's run: connect, the three XHDR replies into header.txt, the
 // threaded sort, the table, the list filled, 20 kill patterns of which a few
 // match thousands of items. Both are timed side by side in several rounds;
 // the ratio is of the medians. The resident memory added by the first load
-// is printed too.
+// is printed too. Over TLS the floor reads over TLS as well, so tls_ratio
+// shows what the encrypted path adds beyond TLS itself.
 #include "shell/flags.h"
 #include "app/main_window.h"
 #include "articles/header_worker.h"
@@ -20,6 +22,7 @@
 #include "support/inn_server.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -62,12 +65,14 @@ double Median(std::vector<double> v) {
 
 // The floor: connect, select the group, read the three replies line by line
 // and throw them away. Returns the data lines read, or -1.
-long BareClient(const InnServer& inn) {
+long BareClient(const InnServer& inn, bool tls) {
   std::vector<NetAddress> addrs;
   SocketStream s;
   if (!ResolveHost(InnServer::kHost, addrs) || addrs.empty() ||
-      !s.connect(addrs[0], static_cast<USHORT>(inn.port())))
+      !s.connect(addrs[0], static_cast<USHORT>(tls ? inn.tlsPort() : inn.port())))
     return -1;
+  TlsPeer peer;
+  if (tls && (s.startTls(InnServer::kHost, peer) != TlsResult::Ok || !peer.trusted)) return -1;
   s.setReadTimeout(kReadTimeoutMs);
   char line[kLineBytes];
   if (!s.readLine(line, sizeof line)) return -1;
@@ -118,7 +123,8 @@ void SetKillPatterns() {
 }
 
 // One open of the group as the user does it; the time until the worker ends.
-double OpenGroup(HWND hwndMain) {
+double OpenGroup(HWND hwndMain, const std::string& server) {
+  std::snprintf(settings.newsServer, sizeof settings.newsServer, "%s", server.c_str());
   const Clock::time_point start = Clock::now();
   WinSendMsg(ArticleListBox, LM_DELETEALL, 0, 0);
   SetCurrentGroup(InnServer::kBigGroup);
@@ -135,45 +141,52 @@ int main() {
     std::printf("header skipped: %s\n", inn.skipReason().c_str());
     return 1;
   }
+  // The instance's test CA stands for a public one.
+  ::setenv(kExtraCaFileVariable, inn.tlsCaFile().c_str(), 1);
   AppSandbox sandbox;
   pmtest::EnsureApplication();
   const HWND hwndMain = CreateMainWindow();
-  std::snprintf(settings.newsServer, sizeof settings.newsServer, "%s", inn.server().c_str());
   settings.sortMethod = SortThreaded;
   Connected = 1;
   AppendSubscribedGroup(InnServer::kBigGroup, 0);
   SetKillPatterns();
 
   // Warm the server's caches and our code paths once before anything counts.
-  const long bareLines = BareClient(inn);
-  if (bareLines < 0) {
+  const long bareLines = BareClient(inn, false);
+  if (bareLines < 0 || BareClient(inn, true) != bareLines) {
     std::printf("header failed: the bare client could not read the replies\n");
     return 1;
   }
   const long rssBefore = ResidentKb();
-  std::vector<double> ours, floor;
+  // Index 0 in clear, 1 over TLS.
+  std::vector<double> ours[2], floor[2];
   long rssAdded = 0;
   for (int round = 0; round < kRounds; ++round) {
-    Clock::time_point start = Clock::now();
-    if (BareClient(inn) != bareLines) {
-      std::printf("header failed: the bare client read a different reply\n");
-      return 1;
+    for (int tls = 0; tls < 2; ++tls) {
+      Clock::time_point start = Clock::now();
+      if (BareClient(inn, tls) != bareLines) {
+        std::printf("header failed: the bare client read a different reply\n");
+        return 1;
+      }
+      floor[tls].push_back(MsSince(start));
+      const double ms = OpenGroup(hwndMain, tls ? inn.tlsServer() : inn.server());
+      if (ms < 0 || articleCount.load() != kArticles) {
+        std::printf("header failed: the load did not finish with %d articles\n", kArticles);
+        return 1;
+      }
+      ours[tls].push_back(ms);
+      if (round == 0 && tls == 0) rssAdded = ResidentKb() - rssBefore;
+      std::printf("round %d%s: bare %.1f ms, tidewell %.1f ms\n", round + 1, tls ? " (TLS)" : "",
+                  floor[tls].back(), ms);
     }
-    floor.push_back(MsSince(start));
-    const double ms = OpenGroup(hwndMain);
-    if (ms < 0 || articleCount.load() != kArticles) {
-      std::printf("header failed: the load did not finish with %d articles\n", kArticles);
-      return 1;
-    }
-    ours.push_back(ms);
-    if (round == 0) rssAdded = ResidentKb() - rssBefore;
-    std::printf("round %d: bare %.1f ms, tidewell %.1f ms\n", round + 1, floor.back(), ms);
   }
   const LONG shown = LONGFROMMR(WinSendMsg(ArticleListBox, LM_QUERYITEMCOUNT, 0, 0));
-  const double ratio = Median(ours) / Median(floor);
+  const double ratio = Median(ours[0]) / Median(floor[0]);
+  const double tlsRatio = Median(ours[1]) / Median(floor[1]);
   std::printf("header ratio=%.2f ours_ms=%.1f floor_ms=%.1f articles=%d listed=%d rss_added_mb=%.1f "
-              "rss_mb=%.1f\n",
-              ratio, Median(ours), Median(floor), kArticles, static_cast<int>(shown), rssAdded / 1024.0,
-              ResidentKb() / 1024.0);
+              "rss_mb=%.1f tls_ratio=%.2f tls_ours_ms=%.1f tls_floor_ms=%.1f\n",
+              ratio, Median(ours[0]), Median(floor[0]), kArticles, static_cast<int>(shown),
+              rssAdded / 1024.0, ResidentKb() / 1024.0, tlsRatio, Median(ours[1]),
+              Median(floor[1]));
   return 0;
 }
