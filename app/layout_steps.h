@@ -9,7 +9,9 @@ struct ClientSize {
 ClientSize QueryClientSize(HWND hwndMain);
 
 void PlaceToolbar(const ClientSize& c);
-// Steps 2 to 8 of the normal layout: everything but the toolbar.
+// The normal layout of everything but the toolbar: the lower pane and its
+// title, the panel titles, the groups panel, the status line, the article
+// panel and the placeholder.
 void ApplyNormalPanes(const ClientSize& c);
 // The decode panel in the lower pane; the picture sits pictureRaise pixels
 // above the status strip.

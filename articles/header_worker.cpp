@@ -176,7 +176,8 @@ bool DownloadHeaders(nntp::ServerConnection& conn, const nntp::ServerCapabilitie
   return false;
 }
 
-// Steps 3 to 6 online. False when the worker ends here (the reason is on
+// The online part of a load: connect, select the group, and download its
+// headers into header.txt. False when the worker ends here (the reason is on
 // StatusLine); *raised tells whether articles were left out to keep the newest.
 bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& start, bool* raised,
                   ArticleReferences& references) {
@@ -273,7 +274,8 @@ SHORT InsertPlace(int sortMethod) {
   }
 }
 
-// Steps 11 and 12.
+// The unread articles into ArticleListBox, without those a kill pattern
+// matches, in one batch.
 void FillArticleList(HWND hwndMain, const GroupState& state, int sortMethod) {
   const std::vector<std::string> items = BuildItems(hwndMain, state, sortMethod);
   const std::vector<std::string> patterns = QueryKillPatterns(KillListBox);

@@ -91,11 +91,11 @@ struct BitmapResource {
 };
 
 struct ResourceSet {
-  std::vector<MenuTemplate> menus;
-  std::vector<AccelTable> accelTables;
-  std::vector<DialogTemplate> dialogs;
-  std::vector<StringResource> strings;
-  std::vector<BitmapResource> bitmaps;  // icons are bitmaps too, by their id
+  std::vector<MenuTemplate> menus = {};
+  std::vector<AccelTable> accelTables = {};
+  std::vector<DialogTemplate> dialogs = {};
+  std::vector<StringResource> strings = {};
+  std::vector<BitmapResource> bitmaps = {};  // icons are bitmaps too, by their id
 };
 
 // Adds `set` to the resources the layer knows (the set must outlive its use;

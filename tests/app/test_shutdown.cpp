@@ -81,7 +81,7 @@ TEST_F(ShutdownTest, SaveOnExitRewritesGroupSubAndNewsRc) {
   const int back = FindSubscribedGroup("alt.saved");
   ASSERT_GE(back, 0);
   EXPECT_EQ(SubscribedTable[back].startArticle, 40);
-  for (const auto [article, read] : {std::pair{39, true}, std::pair{44, false}, std::pair{45, true},
+  for (const auto& [article, read] : {std::pair{39, true}, std::pair{44, false}, std::pair{45, true},
                                      std::pair{46, false}, std::pair{47, true}})
     EXPECT_EQ(IsArticleRead(back, article), read) << article;
   Settings saved;
@@ -188,7 +188,8 @@ TEST_F(ShutdownTest, FontsAndColoursAreStoredForTheNextStart) {
   EXPECT_TRUE(PrfQueryProfileSize(HINI_USERPROFILE, "Tidewell", "Fonts&Colors", &size));
   EXPECT_GT(size, 0u);
 
-  WinSetPresParam(ArticleView, PP_FONTNAMESIZE, 14, "10.Helvetica");
+  constexpr char kOtherFont[] = "10.Helvetica";
+  WinSetPresParam(ArticleView, PP_FONTNAMESIZE, sizeof kOtherFont, kOtherFont);
   WinRestoreWindowPos("Tidewell", "Fonts&Colors", client_);
   char font[64] = {};
   ULONG found = 0;

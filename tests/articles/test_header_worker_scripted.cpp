@@ -285,7 +285,7 @@ TEST_F(HeaderWorkerTest, TheListTakesItsPaneBackAfterTheLoad) {
     const Place expected = c.zoomMode ? ZoomAreaPlace() : ArticlePanelPlace();
     EXPECT_TRUE(PlaceOf(ArticleListBox) == expected) << c.what;
     EXPECT_TRUE(PlaceOf(PlaceholderListBox) == (Place{0, 0, 0, 0})) << c.what;
-    if (c.zoomMode) EXPECT_EQ(ZoomPane.load(), kZoomPaneArticleList) << c.what;
+    if (c.zoomMode) { EXPECT_EQ(ZoomPane.load(), kZoomPaneArticleList) << c.what; }
     EXPECT_EQ(ViewBusy.load(), 0) << c.what;
   }
 }

@@ -148,7 +148,7 @@ TEST(SmtpDialogue, RepliesDecideEachStep) {
     EXPECT_EQ(srv.commands(), c.commands);
     const bool textSent = c.outcome == MailOutcome::Sent || c.outcome == MailOutcome::NotSent;
     ASSERT_EQ(srv.articles().size(), textSent ? 1u : 0u);
-    if (textSent) EXPECT_NE(srv.articles()[0].find("\r\nfirst\r\n..\r\n..x\r\nlast"), std::string::npos);
+    if (textSent) { EXPECT_NE(srv.articles()[0].find("\r\nfirst\r\n..\r\n..x\r\nlast"), std::string::npos); }
   }
 }
 

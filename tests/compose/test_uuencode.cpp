@@ -64,7 +64,7 @@ TEST(Uuencode, LineCountsAndShapesAtTheEdges) {
     EXPECT_EQ(text[1].size(), c.bytes >= 45 ? 62u : 6u);
     const std::string& last = text[text.size() - 3];
     EXPECT_EQ(last.substr(0, 1), c.lastDataLineStart);
-    if (c.bytes % 45 == 1) EXPECT_EQ(last.size(), 6u) << "one byte takes one group of four";
+    if (c.bytes % 45 == 1) { EXPECT_EQ(last.size(), 6u) << "one byte takes one group of four"; }
   }
 }
 
@@ -108,7 +108,7 @@ TEST(Uuencode, DebiansUudecodeGivesTheBytesBack) {
       if (l.rfind("..", 0) == 0) l.erase(0, 1);
       received += l + "\n";
     }
-    if (size == 149) EXPECT_NE(DotStuffed(text).find("\n..") , std::string::npos) << "sent stuffed";
+    if (size == 149) { EXPECT_NE(DotStuffed(text).find("\n..") , std::string::npos) << "sent stuffed"; }
     std::filesystem::rename(dir.file("orig.bin"), dir.file("kept.bin"));
     dir.writeBytes("in.uue", received);
     ASSERT_EQ(RunUudecode(dir.path(), "in.uue"), 0);

@@ -149,7 +149,7 @@ TEST_F(PmDialogs, KeysAndClosingEndTheDialog) {
     });
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner_, LoginProc, 0, kDlg, nullptr), c.result);
     EXPECT_TRUE(ownerBlocked);
-    if (c.result) EXPECT_EQ(g_typed.user, "from init");
+    if (c.result) { EXPECT_EQ(g_typed.user, "from init"); }
   }
 }
 
@@ -290,7 +290,7 @@ TEST_F(PmDialogs, FileDialogGivesThePathOrCancel) {
     std::snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s", "article.txt");
     EXPECT_NE(WinFileDlg(HWND_DESKTOP, owner_, &fd), 0u);
     EXPECT_EQ(fd.lReturn, c.lReturn);
-    if (c.lReturn == LONG(DID_OK)) EXPECT_EQ(std::string(fd.szFullFile), c.path);
+    if (c.lReturn == LONG(DID_OK)) { EXPECT_EQ(std::string(fd.szFullFile), c.path); }
   }
 }
 

@@ -255,7 +255,7 @@ TEST_F(SettingsNotebookTest, AFileThatCannotBeWrittenIsNamedAndTheNewValuesStay)
     EXPECT_STREQ(settings.newsServer, "typed.example");
     EXPECT_STREQ(settings.webBrowser, "lynx");
     for (const char* other : kFiles)
-      if (other != blocked) EXPECT_TRUE(fs::is_regular_file(other)) << other;
+      if (other != blocked) { EXPECT_TRUE(fs::is_regular_file(other)) << other; }
   }
 }
 
