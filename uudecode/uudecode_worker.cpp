@@ -114,15 +114,6 @@ bool ReadBodyLine(Run& run, bool& terminated) {
   return true;
 }
 
-// Reads what is left of a data reply, up to its terminating line. False
-// when the connection ended first.
-bool SkipRestOfReply(Run& run) {
-  bool terminated = false;
-  while (ReadBodyLine(run, terminated)) {
-  }
-  return terminated;
-}
-
 // The line count of an XHDR reply whose status line was read: the second
 // word of its data line. -1 when the reply carries no data line; 0 when the
 // word is not a number. The reply is read to its end.

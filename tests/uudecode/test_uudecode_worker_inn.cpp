@@ -146,7 +146,7 @@ TEST_F(DecodeWorkerTest, NamesFromBeginLinesStayInTheDecodeDirectory) {
   EXPECT_EQ(Decoded("evil.bin"), Original("evil.bin"));
   EXPECT_EQ(Decoded("news.rc"), Original("hostile-news.rc"));
   EXPECT_EQ(twtest::ReadTextFile("news.rc"), "the user's own news.rc\n");
-  if (!evilThere) EXPECT_FALSE(std::filesystem::exists("/tmp/evil.bin"));
+  if (!evilThere) { EXPECT_FALSE(std::filesystem::exists("/tmp/evil.bin")); }
 }
 
 TEST_F(DecodeWorkerTest, WhatTheEndOfTheDataSays) {
