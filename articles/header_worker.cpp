@@ -103,21 +103,30 @@ bool IsMarkedRead(const GroupState& state, const std::string& number) {
   return std::binary_search(state.marks.begin(), state.marks.end(), n);
 }
 
+// What a multi-line reply carried: its data lines, and how many of them hold
+// a value after the article number (some servers send "2 " for an article
+// without the header).
+struct ReplyCount {
+  long lines = 0;
+  long values = 0;
+};
+
 // Streams the multi-line reply whose status line is in conn.line to `put`,
 // as CopyReplyToFile does (every line as received, up to and including the
 // lone "." line, or until the connection ends), and counts its data lines.
 template <class Put>
-long CopyReplyCounting(nntp::ServerConnection& conn, Put put) {
+ReplyCount CopyReplyCounting(nntp::ServerConnection& conn, Put put) {
   put(conn.line);
-  long dataLines = 0;
+  ReplyCount count;
   while (conn.readLine()) {
     put(conn.line);
     // Only a whole line can end the reply or count as one.
     if (conn.lineIsContinuation()) continue;
     if (nntp::IsTerminatorLine(conn.line)) break;
-    ++dataLines;
+    ++count.lines;
+    if (!SectionLineValue(conn.line).empty()) ++count.values;
   }
-  return dataLines;
+  return count;
 }
 
 // Sends one XHDR command and reads its status line; true when data follows.
@@ -129,28 +138,36 @@ bool AskHeader(nntp::ServerConnection& conn, const char* header, long start) {
 // A 5xx reply: the server does not know the command or will not run it.
 bool IsCommandRefused(const char* line) { return nntp::ReplyNumber(line) / 100 == 5; }
 
-// Step by step as the server is asked: subject, from, lines (and, when the
-// lines reply lists fewer articles than the subject reply, the server's
-// computed ":lines" in its place). A reply without data leaves its section
-// out. False, with the reply in conn.line and nothing written, when the
-// server refuses XHDR itself: without subjects no section could be read.
+// Step by step as the server is asked: subject, from, lines. When the lines
+// reply holds fewer values than there are subjects (a server that lists only
+// the articles with a Lines: header, or sends empty values for the others),
+// the server's computed ":lines" is asked too and takes the lines reply's
+// place if it carries at least as many values - a server that knows no
+// ":lines" may answer with no data at all. A reply without data leaves its
+// section out. False, with the reply in conn.line and nothing written, when
+// the server refuses XHDR itself: without subjects no section could be read.
 bool DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndMain, long start) {
   auto toFile = [&](const char* line) { header.puts(line); };
   long subjects = 0;
-  if (AskHeader(conn, "subject", start)) subjects = CopyReplyCounting(conn, toFile);
+  if (AskHeader(conn, "subject", start)) subjects = CopyReplyCounting(conn, toFile).lines;
   else if (IsCommandRefused(conn.line)) return false;
   PostProgress(hwndMain, kProgressSubjects);
   if (AskHeader(conn, "from", start)) nntp::CopyReplyToFile(header, conn);
   PostProgress(hwndMain, kProgressAuthors);
   std::string lines;
-  long lineCount = 0;
+  ReplyCount lineCount;
   const bool haveLines = AskHeader(conn, "lines", start);
   if (haveLines) lineCount = CopyReplyCounting(conn, [&](const char* line) { lines += line; });
-  if (lineCount < subjects && AskHeader(conn, ":lines", start)) {
-    nntp::CopyReplyToFile(header, conn);
-  } else if (haveLines) {
-    header.puts(lines.c_str());
+  if (lineCount.values < subjects && AskHeader(conn, ":lines", start)) {
+    std::string computed;
+    const ReplyCount computedCount =
+        CopyReplyCounting(conn, [&](const char* line) { computed += line; });
+    if (computedCount.values >= lineCount.values || !haveLines) {
+      header.puts(computed.c_str());
+      return true;
+    }
   }
+  if (haveLines) header.puts(lines.c_str());
   return true;
 }
 

@@ -24,6 +24,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,12 +147,50 @@ void RefuseLogin(nntp::StatusSink& status) {
   DosBeep(nntp::kRefusedLoginBeepHz, nntp::kRefusedLoginBeepMs);
 }
 
-enum class GroupsOutcome { Complete, LoginRefused, ConnectionLost };
+// The counts the list showed before this run emptied it, by group name.
+class PreviousCounts {
+ public:
+  // Reads every item of SubscribedListBox; called before the list is emptied.
+  void take() {
+    counts_.clear();
+    const LONG items = LONGFROMMR(WinSendMsg(SubscribedListBox, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG k = 0; k < items; ++k) {
+      char text[kItemTextBytes] = {};
+      WinSendMsg(SubscribedListBox, LM_QUERYITEMTEXT,
+                 MPFROM2SHORT(static_cast<SHORT>(k), static_cast<SHORT>(sizeof text)), MPFROMP(text));
+      char name[kGroupNameBytes];
+      GroupNameFromItem(text, name, sizeof name);
+      if (name[0] != '\0') counts_.emplace_back(name, std::atol(text));
+    }
+  }
+  // 0 for a group the list did not show.
+  long of(const char* name) const {
+    for (const auto& [group, count] : counts_)
+      if (group == name) return count;
+    return 0;
+  }
+
+ private:
+  std::vector<std::pair<std::string, long>> counts_;
+};
+
+enum class GroupsOutcome { Complete, LoginRefused, ConnectionLost, Refused };
+
+struct GroupsResult {
+  GroupsOutcome outcome = GroupsOutcome::Complete;
+  int stoppedAt = 0;  // the record the run stopped at, when it did not complete
+};
+
+// A reply that refuses the service rather than one group: the server will
+// answer no group after it (Cyrus without a login says "400" and closes).
+bool RefusesService(int code) {
+  return code >= 400 && code != nntp::kReplyNoSuchGroup && code != nntp::kReplyAuthRequired;
+}
 
 // Asks the server for every subscribed group and lists it with its count.
-GroupsOutcome UpdateGroups(nntp::ServerConnection& conn, nntp::StatusSink& status,
-                           GroupsBusyHold& groupsBusy) {
-  if (!ReadSubscriptions()) return GroupsOutcome::Complete;
+GroupsResult UpdateGroups(nntp::ServerConnection& conn, nntp::StatusSink& status,
+                          GroupsBusyHold& groupsBusy) {
+  if (!ReadSubscriptions()) return {};
   const int count = SubscribedCountNow();
   for (int i = 0; i < count; ++i) {
     char name[kGroupNameBytes];
@@ -162,17 +203,29 @@ GroupsOutcome UpdateGroups(nntp::ServerConnection& conn, nntp::StatusSink& statu
       ListGroup(name, 0);
       continue;
     }
-    if (!nntp::SelectGroup(conn, name)) return GroupsOutcome::ConnectionLost;
+    if (!nntp::SelectGroup(conn, name)) return {GroupsOutcome::ConnectionLost, i};
     nntp::GroupReply reply;
     nntp::ParseGroupReply(conn.line, reply);
-    if (reply.code == nntp::kReplyAuthRequired) return GroupsOutcome::LoginRefused;
+    if (reply.code == nntp::kReplyAuthRequired) return {GroupsOutcome::LoginRefused, i};
+    if (RefusesService(reply.code)) return {GroupsOutcome::Refused, i};
     // Only a group reply carries a range; any other reply keeps the marks
     // as they are, so a group the server lacks for a while loses nothing.
     const long unread =
         reply.code == nntp::kReplyGroupSelected ? ApplyGroupReply(i, name, reply) : 0;
     ListGroup(name, unread);
   }
-  return GroupsOutcome::Complete;
+  return {};
+}
+
+// The groups from record `from` on were not asked: they are listed with the
+// counts they showed before, so a run cut short drops none of them.
+void ListUnaskedGroups(int from, const PreviousCounts& previous) {
+  const int count = SubscribedCountNow();
+  for (int i = from; i < count; ++i) {
+    char name[kGroupNameBytes];
+    CopyGroupName(i, name);
+    if (name[0] != '\0') ListGroup(name, previous.of(name));
+  }
 }
 
 void RunOffline(HWND hwndMain, nntp::StatusSink& status, GroupsBusyHold& groupsBusy);
@@ -183,8 +236,10 @@ void RunOnline(HWND hwndMain, const ConnectStart& start, nntp::WorkerScope& scop
   nntp::StatusSink& status = scope.status();
   nntp::NewsSessionArgs session(start.news);
   session.greeting = nntp::GreetingTest::Posting;
-  session.afterGreeting = [&status] {
+  PreviousCounts previous;
+  session.afterGreeting = [&status, &previous] {
     status.show(kTextConnectionEstablished);
+    previous.take();
     WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
   };
   switch (nntp::OpenNewsSession(conn, session, status)) {
@@ -202,12 +257,20 @@ void RunOnline(HWND hwndMain, const ConnectStart& start, nntp::WorkerScope& scop
     case nntp::NewsSession::LoginFailed:
     case nntp::NewsSession::NoSuchGroup: return;
   }
-  switch (UpdateGroups(conn, status, groupsBusy)) {
+  const GroupsResult groups = UpdateGroups(conn, status, groupsBusy);
+  switch (groups.outcome) {
     case GroupsOutcome::Complete: break;
     case GroupsOutcome::LoginRefused: RefuseLogin(status); return;
     case GroupsOutcome::ConnectionLost:
+      ListUnaskedGroups(groups.stoppedAt, previous);
       Connected = 0;
       status.show(nntp::kTextConnectionFailed);
+      return;
+    case GroupsOutcome::Refused:
+      ListUnaskedGroups(groups.stoppedAt, previous);
+      nntp::ShowReplyLine(status, conn.line);
+      conn.close();
+      Connected = 0;
       return;
   }
   const nntp::QueuedPostsResult posts = nntp::SendQueuedPosts(conn, status);

@@ -86,6 +86,43 @@ TEST_F(HeaderWorkerTest, ShortLinesReplyFromAServerWithoutComputedCounts) {
             "221 lines fields follow\r\n1 10\r\n3 30\r\n.\r\n");
 }
 
+// Servers other than INN: Cyrus sends a line for every article with an
+// empty value where there is no Lines: header; leafnode and sn list only the
+// articles with one and answer ":lines" with no data at all.
+TEST_F(HeaderWorkerTest, ComputedLineCountsStandInOnlyWhereTheyCarryMore) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    Reply computed;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"empty values in a full lines reply",
+       {"1 10", "2 ", "3 30"},
+       Reply::Multi("221 :lines fields follow", {"1 10", "2 4", "3 30"}),
+       {" 1       10     One (a)", " 2       4      Two (b)", " 3       30     Three (c)"}},
+      {"a short lines reply and a computed reply without data",
+       {"1 10", "3 30"},
+       Reply::Multi("221 :lines fields follow", {}),
+       {" 1       10     One (a)", " 2              Two (b)", " 3       30     Three (c)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedNntpServer srv;
+    srv.on("group", Reply{"211 3 1 3 tw.scripted"});
+    srv.on("xhdr subject", Reply::Multi("221 subject fields follow", {"1 One", "2 Two", "3 Three"}));
+    srv.on("xhdr from", Reply::Multi("221 from fields follow", {"1 a", "2 b", "3 c"}));
+    srv.on("xhdr lines", Reply::Multi("221 lines fields follow", c.lines));
+    srv.on("xhdr :lines", c.computed);
+    ASSERT_TRUE(srv.start());
+    UseServer(srv.server(), SortAscending);
+
+    ASSERT_TRUE(Load(kGroup));
+
+    EXPECT_EQ(Xhdrs(srv).back(), "xhdr :lines 0-");
+    EXPECT_EQ(Items(), c.items);
+  }
+}
+
 TEST_F(HeaderWorkerTest, ACompleteLinesReplyAsksNoMore) {
   ScriptedNntpServer srv;
   srv.on("group", Reply{"211 2 1 2 tw.scripted"});

@@ -7,6 +7,7 @@
 #include "nntp/queued_posts.h"
 #include "nntp/server_connection.h"
 #include "offline/offline_count.h"
+#include "support/scripted_nntp.h"
 
 #include <atomic>
 #include <chrono>
@@ -123,6 +124,49 @@ TEST_F(ConnectWorkerTest, AuthenticationDemandedOnGroupEndsTheRunWithTheWholeTab
   EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(1));
   ASSERT_TRUE(WriteGroupFile());
   EXPECT_EQ(ReadTextFile("group.sub"), groupFile);
+}
+
+// A server that stops serving on GROUP (Cyrus without a login answers "400"
+// and closes) or drops the connection: the status line says which, the
+// groups not asked keep the counts they showed, and the table keeps every
+// group of the file.
+TEST_F(ConnectWorkerTest, AGroupRefusalShowsTheServersLineAndKeepsTheCountsNotAsked) {
+  using Reply = ScriptedNntpServer::Reply;
+  Reply refused{"400 Fatal error: Permission denied"};
+  refused.then = Reply::Then::Close;
+  const struct {
+    const char* what;
+    Reply reply;
+    const char* status;
+  } cases[] = {
+      {"a refusal of service", refused, "400 Fatal error: Permission denied"},
+      {"a connection lost", Reply::Drop(), "Connection Failed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedNntpServer server;
+    server.on("group tw.one", Reply{"211 3 1 3 tw.one"});
+    server.on("group tw.two", c.reply);
+    ASSERT_TRUE(server.start());
+    UseServer(server.server());
+    const std::string groupFile = "tw.one\n0\n2\n.\ntw.two\n0\n.\ntw.three\n7\n9\n.\n.\n";
+    WriteTextFile("group.sub", groupFile);
+    // What the run before showed.
+    WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
+    for (const char* item : {"1    tw.one", "7    tw.two", "9    tw.three"})
+      WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+    Connected = 1;
+
+    RunConnectWorker();
+
+    EXPECT_EQ(Items(), (std::vector<std::string>{"2    tw.one", "7    tw.two", "9    tw.three"}));
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(Connected.load(), 0);
+    EXPECT_EQ(GroupsBusy.load(), 0);
+    EXPECT_EQ(server.commands(), (std::vector<std::string>{"group tw.one", "group tw.two"}));
+    ASSERT_TRUE(WriteGroupFile());
+    EXPECT_EQ(ReadTextFile("group.sub"), groupFile);
+  }
 }
 
 // While the run waits for the server, the main thread goes on marking and
