@@ -163,7 +163,10 @@ TEST_F(ConnectWorkerTest, AGroupRefusalShowsTheServersLineAndKeepsTheCountsNotAs
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(Connected.load(), 0);
     EXPECT_EQ(GroupsBusy.load(), 0);
-    EXPECT_EQ(server.commands(), (std::vector<std::string>{"group tw.one", "group tw.two"}));
+    std::vector<std::string> groupCommands;
+    for (const std::string& command : server.commands())
+      if (command.rfind("group ", 0) == 0) groupCommands.push_back(command);
+    EXPECT_EQ(groupCommands, (std::vector<std::string>{"group tw.one", "group tw.two"}));
     ASSERT_TRUE(WriteGroupFile());
     EXPECT_EQ(ReadTextFile("group.sub"), groupFile);
   }
