@@ -320,7 +320,8 @@ TEST_F(TlsSessionTest, ACertificateThatChangedIsRefusedWithABoxSayingSo) {
   if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
   const std::string port = std::to_string(Inn().selfSignedPort());
   const std::string before = testcerts::OpensslFingerprint(testcerts::File("selfsigned2.pem"));
-  ASSERT_TRUE(nntp::WriteTrustFile({{"127.0.0.1", static_cast<USHORT>(Inn().selfSignedPort()), before}}));
+  ASSERT_TRUE(nntp::WriteTrustFile(
+      {{"127.0.0.1", static_cast<USHORT>(Inn().selfSignedPort()), before}}));
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt);
     nntp::ServerConnection conn;

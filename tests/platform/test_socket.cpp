@@ -2,6 +2,8 @@
 // pieces, time-outs, a peer that goes away, refused connections, name lookup.
 #include "platform/os/socket.h"
 
+#include "support/loopback_listener.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -17,47 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kAcceptWaitMs = 10'000;
-
-// One listening socket on 127.0.0.1; each accepted connection runs `script`
-// on its own thread and is closed when the script returns.
-class Listener {
- public:
-  explicit Listener(int backlog = 4) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(fd_, backlog) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-  }
-  ~Listener() {
-    for (auto& t : threads_) t.join();
-    if (fd_ >= 0) ::close(fd_);
-  }
-  USHORT port() const { return port_; }
-
-  void serve(std::function<void(int)> script) {
-    threads_.emplace_back([this, script] {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, kAcceptWaitMs) != 1) return;
-      int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (c < 0) return;
-      script(c);
-      ::close(c);
-    });
-  }
-
- private:
-  int fd_ = -1;
-  USHORT port_ = 0;
-  std::vector<std::thread> threads_;
-};
 
 void Send(int fd, const std::string& s) { ::send(fd, s.data(), s.size(), MSG_NOSIGNAL); }
 
@@ -122,7 +83,7 @@ TEST(SocketAddress, ResolvesLiteralsNamesAndReportsUnknownNames) {
 }
 
 TEST(SocketStream, ConnectsByNameTryingEachAddress) {
-  Listener server;
+  LoopbackListener server;
   server.serve([](int c) { Send(c, "200 hello\r\n"); });
   std::vector<NetAddress> found;
   ASSERT_TRUE(ResolveHost("localhost", found));
@@ -138,7 +99,7 @@ TEST(SocketStream, ConnectsByNameTryingEachAddress) {
 
 TEST(SocketStream, ReadsLinesWithTheirEndsAndLongLinesInPieces) {
   const std::string longLine = std::string(1500, 'a') + "\r\n";
-  Listener server;
+  LoopbackListener server;
   server.serve([&](int c) {
     Send(c, "200 ready\r\n211 3 1 3 misc.test\r\n");
     Send(c, "partial ");  // one line over two segments
@@ -162,7 +123,7 @@ TEST(SocketStream, ReadsLinesWithTheirEndsAndLongLinesInPieces) {
 TEST(SocketStream, ReadTimeoutLeavesTheStreamUsable) {
   std::promise<void> timedOut;
   auto released = timedOut.get_future();
-  Listener server;
+  LoopbackListener server;
   server.serve([&](int c) {
     released.wait_for(std::chrono::seconds(10));
     Send(c, "late reply\r\n");
@@ -183,7 +144,7 @@ TEST(SocketStream, ReadTimeoutLeavesTheStreamUsable) {
 TEST(SocketStream, OutputIsBufferedUntilFlushAndSentWhole) {
   const std::string article(1 << 20, 'z');  // far more than the socket buffers take at once
   std::promise<std::string> first, rest;
-  Listener server;
+  LoopbackListener server;
   server.serve([&](int c) {
     first.set_value(Receive(c, 18));
     rest.set_value(Receive(c, article.size()));
@@ -203,7 +164,7 @@ TEST(SocketStream, OutputIsBufferedUntilFlushAndSentWhole) {
 }
 
 TEST(SocketStream, WritingToAClosedPeerFailsWithoutKillingTheProcess) {
-  Listener server;
+  LoopbackListener server;
   server.serve([](int c) {
     Receive(c, 13);     // only once the client is surely connected
     linger hard{1, 0};  // close with a reset
@@ -228,7 +189,7 @@ TEST(SocketStream, WritingToAClosedPeerFailsWithoutKillingTheProcess) {
 TEST(SocketStream, RefusedConnectionIsAnError) {
   USHORT port;
   {
-    Listener gone;  // a port that was just free and now has no listener
+    LoopbackListener gone;  // a port that was just free and now has no listener
     port = gone.port();
   }
   SocketStream s;
@@ -243,7 +204,7 @@ TEST(SocketStream, RefusedConnectionIsAnError) {
 TEST(SocketStream, ConnectGivesUpAfterItsTimeout) {
   // With the accept queue full the kernel drops further handshakes, so the
   // next connection attempt hangs like one to a silent host.
-  Listener full(0);
+  LoopbackListener full(0);
   std::vector<std::unique_ptr<SocketStream>> held;
   bool timedOut = false;
   for (int i = 0; i < 8 && !timedOut; ++i) {

@@ -4,20 +4,9 @@
 
 #include <openssl/ssl.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr int kAcceptWaitMs = 10'000;
-constexpr int kListenBacklog = 4;
-
-}  // namespace
 
 TlsServerSide::~TlsServerSide() {
   if (ssl_) SSL_free(ssl_);
@@ -61,26 +50,8 @@ void TlsServerSide::sendCloseNotify() {
   if (ssl_) SSL_shutdown(ssl_);
 }
 
-TlsTestServer::TlsTestServer() {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::listen(fd_, kListenBacklog) != 0 ||
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    return;
-  port_ = ntohs(a.sin_port);
-}
-
-TlsTestServer::~TlsTestServer() {
-  for (auto& t : threads_) t.join();
-  if (fd_ >= 0) ::close(fd_);
-}
-
 void TlsTestServer::serve(std::function<void(TlsServerSide&)> script) {
-  threads_.emplace_back([this, script] {
+  listener_.serve([script](int fd) {
     // OpenSSL writes with write(): a client that has gone must not end the
     // test with SIGPIPE. Only this thread's signal is held back, so the
     // client under test still meets it if it ever wrote that way.
@@ -88,14 +59,7 @@ void TlsTestServer::serve(std::function<void(TlsServerSide&)> script) {
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, kAcceptWaitMs) != 1) return;
-    int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (c < 0) return;
-    {
-      TlsServerSide side(c);
-      script(side);
-    }
-    ::close(c);
+    TlsServerSide side(fd);
+    script(side);
   });
 }

@@ -3,10 +3,10 @@
 // The script starts TLS when it likes, so that it can speak in clear first
 // (STARTTLS), never, or drop the connection half-way.
 #pragma once
+#include "loopback_listener.h"
+
 #include <functional>
 #include <string>
-#include <thread>
-#include <vector>
 
 struct ssl_st;
 struct ssl_ctx_st;
@@ -35,16 +35,9 @@ class TlsServerSide {
 
 class TlsTestServer {
  public:
-  TlsTestServer();
-  ~TlsTestServer();  // joins every script
-  TlsTestServer(const TlsTestServer&) = delete;
-  TlsTestServer& operator=(const TlsTestServer&) = delete;
-
-  unsigned short port() const { return port_; }
+  unsigned short port() const { return listener_.port(); }
   void serve(std::function<void(TlsServerSide&)> script);
 
  private:
-  int fd_ = -1;
-  unsigned short port_ = 0;
-  std::vector<std::thread> threads_;
+  LoopbackListener listener_;  // joins every script when it goes
 };
