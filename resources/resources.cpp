@@ -7,6 +7,7 @@ const ResourceSet* LoginDialogResources();
 const ResourceSet* UserDialogResources();
 const ResourceSet* FindGroupDialogResources();
 const ResourceSet* ArticleDialogResources();
+const ResourceSet* ComposeDialogResources();
 const ResourceSet* ArticleActionResources();
 const ResourceSet* SettingsDialogResources();
 
@@ -19,6 +20,7 @@ constexpr ResourceSetSource kExtraSets[] = {
     UserDialogResources,
     FindGroupDialogResources,
     ArticleDialogResources,
+    ComposeDialogResources,
     ArticleActionResources,
     SettingsDialogResources,
 };

@@ -223,6 +223,12 @@ bool TextFile::write(const char* data, std::size_t n) {
   return !failed_;
 }
 
+bool TextFile::refersTo(PCSZ name) const {
+  struct stat mine {}, named {};
+  if (fd_ < 0 || !name || ::fstat(fd_, &mine) != 0 || ::stat(name, &named) != 0) return false;
+  return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
 bool TextFile::puts(const char* text) {
   return text && write(text, std::strlen(text));
 }

@@ -38,6 +38,9 @@ class TextFile {
   int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool flush();
   bool failed() const { return failed_; }
+  // Whether `name` is the very file this one has open (a file renamed over
+  // it since is another).
+  bool refersTo(PCSZ name) const;
 
  private:
   bool fill();

@@ -44,6 +44,9 @@ class MultiLineEdit : public QPlainTextEdit {
   }
 
   LONG crBreakAt = -1;  // where the last import ended with a lone CR
+  // MLM_SETINSERTMARK's position: a cursor of the document, which moves
+  // with the edits before it.
+  QTextCursor mark;
   bool importing = false;
   // The import/export buffer set by MLM_SETIMPORTEXPORT.
   char* transfer = nullptr;
@@ -158,6 +161,16 @@ MRESULT SetWrap(MultiLineEdit* e, MPARAM mp1) {
   return was;
 }
 
+MRESULT SetInsertMark(MultiLineEdit* e, MPARAM mp1) {
+  e->mark = QTextCursor(e->document());
+  e->mark.setPosition(e->clamp(LONGFROMMP(mp1)));
+  return TRUE;
+}
+
+MRESULT QueryInsertMark(MultiLineEdit* e) {
+  return MRFROMLONG(e->mark.isNull() ? e->length() : e->mark.position());
+}
+
 MRESULT Refresh(MultiLineEdit* e, bool on) {
   e->setUpdatesEnabled(on);
   e->viewport()->setUpdatesEnabled(on);
@@ -194,6 +207,8 @@ MRESULT MleMessage(WindowRec& w, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MLM_PASTE: e->paste(); return TRUE;
     case MLM_CLEAR: e->textCursor().removeSelectedText(); return TRUE;
     case MLM_UNDO: e->undo(); return TRUE;
+    case MLM_SETINSERTMARK: return SetInsertMark(e, mp1);
+    case MLM_QUERYINSERTMARK: return QueryInsertMark(e);
     default: return 0;
   }
 }

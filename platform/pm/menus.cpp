@@ -149,10 +149,35 @@ HWND BuildMenu(const MenuTemplate& tpl, HWND parent, HWND owner, QWidget* bar,
 
 }  // namespace pmi
 
+namespace {
+
+// A dialog's menu bar sits above its controls: the dialog grows by the bar's
+// height and the controls keep their places counted from its bottom.
+HWND AddDialogMenuBar(Window& dialog, const MenuTemplate& tpl) {
+  QWidget* widget = dialog.rec.widget;
+  auto* bar = new QMenuBar(widget);
+  const HWND hwnd = dialog.rec.hwnd;
+  const HWND menu = pmi::BuildMenu(tpl, hwnd, hwnd, bar);
+  dialog.menu = menu;
+  const int barCy = bar->sizeHint().height();
+  const int cx = widget->width(), cy = widget->height() + barCy;
+  if (widget->minimumSize() == widget->maximumSize()) widget->setFixedSize(cx, cy);
+  else widget->resize(cx, cy);
+  bar->setGeometry(0, 0, cx, barCy);
+  bar->show();
+  pmi::ApplyChildren(hwnd);
+  return menu;
+}
+
+}  // namespace
+
 HWND WinLoadMenu(HWND owner, HMODULE, ULONG id) {
   return pmi::OnMain([&]() -> HWND {
     const MenuTemplate* tpl = PmFindMenu(id);
     if (!tpl) return 0;
+    Window* o = pmi::Find(owner);
+    if (o && o->kind == Kind::Dialog && !o->menu && o->rec.widget && o->rec.widget->isWindow())
+      return AddDialogMenuBar(*o, *tpl);
     return pmi::BuildMenu(*tpl, owner, owner, nullptr);
   });
 }

@@ -333,6 +333,10 @@ constexpr ULONG MLM_COPY = 0x01e1;
 constexpr ULONG MLM_PASTE = 0x01e2;
 constexpr ULONG MLM_CLEAR = 0x01e3;
 constexpr ULONG MLM_UNDO = 0x01e4;
+// Our own: a position the control keeps in step with the edits made before
+// it (text inserted or deleted ahead of it moves it along).
+constexpr ULONG MLM_SETINSERTMARK = 0x01f0;    // mp1 = IPT
+constexpr ULONG MLM_QUERYINSERTMARK = 0x01f1;  // result IPT
 constexpr ULONG MLFIE_CFTEXT = 0;
 constexpr ULONG MLFIE_NOTRANS = 1;
 constexpr ULONG MLFQS_MINMAXSEL = 0;
@@ -554,6 +558,9 @@ BOOL PrfQueryProfileSize(HINI ini, PCSZ app, PCSZ key, ULONG* size);
 BOOL PrfWriteProfileData(HINI ini, PCSZ app, PCSZ key, const void* data, ULONG size);
 
 // Menus and accelerators (templates from the registered resources).
+// Loaded for a top-level dialog the menu becomes its menu bar (id FID_MENU),
+// the dialog growing by the bar's height above its controls; loaded for any
+// other owner it is a pop-up menu.
 HWND WinLoadMenu(HWND owner, HMODULE module, ULONG id);
 BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG itemId, ULONG options);
 

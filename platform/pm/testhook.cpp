@@ -334,7 +334,7 @@ HWND OpenPopupMenu() {
 bool ChooseMenuItem(HWND frameOrMenu, ULONG id) {
   return pmi::OnMain([&]() -> bool {
     pmi::Window* w = pmi::Find(frameOrMenu);
-    if (w && w->kind == pmi::Kind::Frame) w = pmi::Find(w->menu);
+    if (w && (w->kind == pmi::Kind::Frame || w->kind == pmi::Kind::Dialog)) w = pmi::Find(w->menu);
     if (!w || w->kind != pmi::Kind::Menu || !w->rec.widget) return false;
     QAction* action = FindAction(w->rec.widget->actions(), id);
     if (!action || !action->isEnabled()) return false;

@@ -79,7 +79,7 @@ void ClearClipboard();
 std::vector<SIZEL> NotebookTabSizes(HWND notebook);
 // The menu (from WinLoadMenu or a frame's menu bar) that is open, or 0.
 HWND OpenPopupMenu();
-// Chooses item `id` of the menu bar of `frame` as the user would; given a
+// Chooses item `id` of the menu bar of `frame` (or of a dialog) as the user would; given a
 // menu window (a pop-up menu) instead of a frame, chooses from that menu.
 // False when there is no such item or it is disabled.
 bool ChooseMenuItem(HWND frame, ULONG id);
