@@ -151,12 +151,14 @@ void PrepareReply(const char* number, ComposeOpening& open) {
 
 }  // namespace
 
-void OpenComposeWindow(HWND, const char* replyTo) {
+HWND OpenCompose(const char* replyTo) {
   ComposeOpening open;
   char group[kCurrentGroupBytes];
   CopyCurrentGroup(group, sizeof group);
   open.group = group;
   if (replyTo && *replyTo) PrepareReply(replyTo, open);
   else open.body = InitialBody(ComposeNew, "", "", kSignatureFileName);
-  WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ComposeDlgProc, NULLHANDLE, DLG_COMPOSE, &open);
+  return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ComposeDlgProc, NULLHANDLE, DLG_COMPOSE, &open);
 }
+
+void OpenComposeWindow(HWND, const char* replyTo) { OpenCompose(replyTo); }

@@ -4,5 +4,10 @@
 #pragma once
 #include "platform/types.h"
 
+// Opens a window for a new article (`replyTo` empty) or a reply to the
+// article numbered `replyTo`, and returns it. The main window's commands
+// open it through OpenComposeWindow.
+HWND OpenCompose(const char* replyTo);
+
 // The dialog procedure (for tests that drive the window through the hook).
 MRESULT ComposeDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
