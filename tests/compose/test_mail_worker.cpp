@@ -1,0 +1,113 @@
+// The mail worker: its status texts, the tone, and what becomes of mail.txt.
+#include "compose/mail_worker.h"
+#include "compose/outgoing_files.h"
+#include "compose_fixture.h"
+#include "nntp/connection_test_helpers.h"
+#include "support/scripted_nntp.h"
+#include "support/smtp_server.h"
+
+namespace {
+
+using composetest::ComposeTest;
+using Reply = ScriptedNntpServer::Reply;
+
+OutgoingMessage Mail(const std::string& subject) {
+  OutgoingMessage m;
+  m.emailAddress = std::string("ann@") + SmtpServer::kDomain;
+  m.realName = "Ann";
+  m.emailTo = std::string("bob@") + SmtpServer::kDomain;
+  m.subject = subject;
+  m.body = "hello\r\n";
+  return m;
+}
+
+class MailWorkerTest : public ComposeTest {
+ protected:
+  void Mail(const std::string& server) {
+    MailStart start;
+    Set(start.mailServer, server);
+    Set(start.emailAddress, std::string("ann@") + SmtpServer::kDomain);
+    start.recipient = std::string("bob@") + SmtpServer::kDomain;
+    start.mailFile = kMailFileName;
+    ASSERT_TRUE(start.mail.open(kMailFileName, TextFile::Read));
+    RunWorker(MailWorker, std::move(start));
+  }
+};
+
+TEST_F(MailWorkerTest, ATakenMailIsGoneAndArrives) {
+  SmtpServer* srv = SmtpServer::Shared(SmtpServer::Aiosmtpd);
+  if (!srv->available()) GTEST_SKIP() << srv->skipReason();
+  srv->clearMails();
+  ASSERT_TRUE(WriteMailFile(::Mail("worker mail"), kMailFileName));
+  Mail(srv->server());
+  EXPECT_EQ(Status(), "Mail Successfully Sent..");
+  EXPECT_FALSE(OsFileExists(kMailFileName));
+  const auto mails = srv->waitForMails(1);
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_NE(mails[0].find("Subject: worker mail"), std::string::npos);
+}
+
+struct OutcomeCase {
+  const char* name;
+  Reply greeting;
+  Reply afterText;
+  std::string status;
+  bool beep;
+};
+
+TEST_F(MailWorkerTest, RefusalsKeepTheMail) {
+  const OutcomeCase cases[] = {
+      {"greeting 421", Reply{"421 busy"}, Reply{"250 ok"}, "Connect Error.", false},
+      {"text refused", Reply{"220 ready"}, Reply{"554 no"}, "Server Error, Mail Not Sent.", true},
+  };
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ostest::ClearBeeps();
+    ASSERT_TRUE(WriteMailFile(::Mail("kept"), kMailFileName));
+    ScriptedNntpServer srv(c.greeting);
+    Reply data{"354 go ahead"};
+    data.readArticle = true;
+    data.afterArticle = c.afterText.lines;
+    srv.on("data", data);
+    srv.on("", Reply{"250 ok"});
+    ASSERT_TRUE(srv.start());
+    Mail(srv.server());
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_TRUE(OsFileExists(kMailFileName));
+    ASSERT_EQ(ostest::Beeps().size(), c.beep ? 1u : 0u);
+    if (c.beep) EXPECT_EQ(ostest::Beeps()[0].ms, 50u);
+  }
+}
+
+TEST_F(MailWorkerTest, NoServerThereSaysSo) {
+  ASSERT_TRUE(WriteMailFile(::Mail("nowhere"), kMailFileName));
+  Mail("127.0.0.1:" + std::to_string(nntptest::ClosedPort()));
+  EXPECT_EQ(Status(), "Connect error");
+  EXPECT_TRUE(OsFileExists(kMailFileName));
+}
+
+// A second send replaces mail.txt while the first mail is on its way: the
+// first worker's success must not delete the second mail.
+TEST_F(MailWorkerTest, ALaterMailIsNotDeletedByTheEarlierOnesSuccess) {
+  ASSERT_TRUE(WriteMailFile(::Mail("first"), kMailFileName));
+  ScriptedNntpServer srv(Reply{"220 ready"});
+  Reply data{"354 go ahead"};
+  data.readArticle = true;
+  data.afterArticle = {"250 ok"};
+  srv.on("data", data);
+  srv.on("", Reply{"250 ok"});
+  ASSERT_TRUE(srv.start());
+  MailStart start;
+  Set(start.mailServer, srv.server());
+  start.recipient = "bob@example.org";
+  start.mailFile = kMailFileName;
+  ASSERT_TRUE(start.mail.open(kMailFileName, TextFile::Read));
+  ASSERT_TRUE(WriteMailFile(::Mail("second"), kMailFileName));
+  RunWorker(MailWorker, std::move(start));
+  EXPECT_EQ(Status(), "Mail Successfully Sent..");
+  ASSERT_EQ(srv.articles().size(), 1u);
+  EXPECT_NE(srv.articles()[0].find("Subject: first"), std::string::npos);
+  EXPECT_NE(twtest::ReadTextFile(kMailFileName).find("Subject: second"), std::string::npos);
+}
+
+}  // namespace
