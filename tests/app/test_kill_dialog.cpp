@@ -14,6 +14,7 @@
 #include "platform/os/services.h"
 #include "resources/article_dialog_ids.h"
 #include "resources/command_ids.h"
+#include "resources/compose_ids.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -121,8 +122,9 @@ TEST_F(KillDialogTest, AfterReplyTheSelectedArticlesAuthorIsOffered) {
                            " 4712    3              Re: Hello (Bob Builder <bob@example.net>)"})
     WinSendMsg(ArticleListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
   WinSendMsg(ArticleListBox, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));
-  // Whatever the compose window is, it is closed at once.
-  pmtest::ExpectDialog({DLG_COMPOSE, {}, DID_CANCEL});
+  // The compose window is closed at once: with its body emptied there is
+  // nothing to lose, so Cancel asks nothing.
+  pmtest::ExpectDialog({DLG_COMPOSE, {{DID_COMPOSE_BODY, ""}}, DID_CANCEL});
 
   Command(CMD_REPLY);
   pmtest::ClearExpectations();
