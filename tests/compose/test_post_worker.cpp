@@ -6,7 +6,8 @@
 #include "compose_fixture.h"
 #include "support/scripted_nntp.h"
 
-#include <future>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -104,8 +105,11 @@ TEST_F(PostWorkerTest, LoginRepliesAreReadBeforePost) {
   Set(start.news.loginPassword, "pw");
   RunWorker(PostWorker, start);
   EXPECT_EQ(Status(), "Posting Successful");
-  ASSERT_GE(srv.commands().size(), 3u);
-  EXPECT_EQ(srv.commands()[2], "post");
+  const std::vector<std::string> commands = srv.commands();
+  const auto pass = std::find(commands.begin(), commands.end(), "authinfo pass pw");
+  ASSERT_NE(pass, commands.end());
+  ASSERT_NE(pass + 1, commands.end());
+  EXPECT_EQ(*(pass + 1), "post");
 }
 
 // A send while a drain runs: the drain in charge posts it, once; no second
