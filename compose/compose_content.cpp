@@ -87,17 +87,24 @@ std::string ReplySubject(const std::string& storedSubject) {
   return depth > 0 ? subject : "Re: " + subject;
 }
 
+std::string InitialLead(ComposeMode mode, const std::string& author, const char* articleFile) {
+  std::string lead;
+  if (mode == ComposeReply) {
+    lead += author + " wrote:" + kCrLf + kCrLf;
+    AppendPieces(lead, articleFile, ">");
+  }
+  return lead;
+}
+
+std::string InitialTail(const char* signatureFile) {
+  std::string tail = std::string(kCrLf) + kCrLf;
+  AppendPieces(tail, signatureFile, "");
+  return tail;
+}
+
 std::string InitialBody(ComposeMode mode, const std::string& author, const char* articleFile,
                         const char* signatureFile) {
-  std::string body;
-  if (mode == ComposeReply) {
-    body += author + " wrote:" + kCrLf + kCrLf;
-    AppendPieces(body, articleFile, ">");
-  }
-  body += kCrLf;
-  body += kCrLf;
-  AppendPieces(body, signatureFile, "");
-  return body;
+  return InitialLead(mode, author, articleFile) + InitialTail(signatureFile);
 }
 
 bool ReadReplyHeader(const char* headFile, const char* number, ReplyHeader& out) {

@@ -29,6 +29,11 @@ std::string ReplySubject(const std::string& storedSubject);
 // missing file adds nothing.
 std::string InitialBody(ComposeMode mode, const std::string& author, const char* articleFile,
                         const char* signatureFile);
+// The two parts of it: what comes before the place where the user writes
+// (a reply's "wrote:" line and quote; nothing for a new message), and the two
+// empty lines with the signature after it.
+std::string InitialLead(ComposeMode mode, const std::string& author, const char* articleFile);
+std::string InitialTail(const char* signatureFile);
 
 // What a follow-up needs from the replied article's header (head.txt).
 struct ReplyHeader {

@@ -28,10 +28,6 @@ std::string AskForFile(HWND dlg, const char* title) {
   return fd.lReturn == static_cast<LONG>(DID_OK) ? std::string(fd.szFullFile) : std::string();
 }
 
-void Tell(HWND dlg, const char* text) {
-  WinMessageBox(HWND_DESKTOP, dlg, text, kComposeCaption, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
-}
-
 std::string FileText(const char* name, int pieceChars) {
   TextFile file(name, TextFile::Read);
   std::string text;
@@ -51,14 +47,14 @@ void AttachBinaryFile(HWND dlg) {
     case AttachEncoding::TooLarge:
       std::snprintf(text, sizeof text, "%s is too large to attach: an attachment may have at most %ld bytes.",
                     AttachmentName(path.c_str()), kAttachMaxBytes);
-      Tell(dlg, text);
+      TellComposeProblem(dlg, text);
       return;
     case AttachEncoding::Unreadable:
       std::snprintf(text, sizeof text, "%s cannot be read.", AttachmentName(path.c_str()));
-      Tell(dlg, text);
+      TellComposeProblem(dlg, text);
       return;
     case AttachEncoding::NoWorkFile:
-      Tell(dlg, "The attachment could not be written to uu.tmp.");
+      TellComposeProblem(dlg, "The attachment could not be written to uu.tmp.");
       return;
   }
   // Inserted where the last insertion ended, which has moved along with the
@@ -77,7 +73,7 @@ void ImportTextFile(HWND dlg) {
   if (!probe) {
     char text[kMessageTextBytes];
     std::snprintf(text, sizeof text, "%s cannot be read.", AttachmentName(path.c_str()));
-    Tell(dlg, text);
+    TellComposeProblem(dlg, text);
     return;
   }
   probe.close();

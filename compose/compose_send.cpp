@@ -35,10 +35,6 @@ std::string FieldText(HWND dlg, ULONG id) {
 
 bool Checked(HWND dlg, ULONG id) { return WinQueryButtonCheckstate(dlg, id) != 0; }
 
-void Tell(HWND dlg, const char* text) {
-  WinMessageBox(HWND_DESKTOP, dlg, text, kComposeCaption, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
-}
-
 // The message as the window holds it; the From headers come from the settings.
 OutgoingMessage ReadMessage(HWND dlg) {
   const ComposeState state = ComposeStateOf(dlg);
@@ -89,12 +85,12 @@ void SendComposedMessage(HWND dlg) {
   const bool mail = Checked(dlg, DID_COMPOSE_MAIL);
   const OutgoingMessage message = ReadMessage(dlg);
   if (post && !AppendPostEntry(message, nntp::kPostQueueFile)) {
-    Tell(dlg, kTextPostNotWritten);
+    TellComposeProblem(dlg, kTextPostNotWritten);
     return;
   }
   if (mail && !WriteMailFile(message, kMailFileName)) {
     if (post) WinCheckButton(dlg, DID_COMPOSE_POST, 0);
-    Tell(dlg, post ? kTextMailNotWrittenPostQueued : kTextMailNotWritten);
+    TellComposeProblem(dlg, post ? kTextMailNotWrittenPostQueued : kTextMailNotWritten);
     if (post) PostQueuedEntry(MainWindow);
     return;
   }

@@ -42,7 +42,9 @@ void InitCompose(HWND dlg, const ComposeOpening* open) {
   WinSetDlgItemText(dlg, DID_COMPOSE_NEWSGROUPS, open->group.c_str());
   WinSetDlgItemText(dlg, DID_COMPOSE_SUBJECT, open->subject.c_str());
   WinSetDlgItemText(dlg, DID_COMPOSE_EMAIL_TO, open->emailTo.c_str());
-  const LONG end = ImportIntoBody(dlg, open->body, -1);
+  const LONG writeAt = ImportIntoBody(dlg, open->lead, -1);
+  const LONG end = ImportIntoBody(dlg, open->tail, -1);
+  WinSendDlgItemMsg(dlg, DID_COMPOSE_BODY, MLM_SETSEL, MPFROMLONG(writeAt), MPFROMLONG(writeAt));
   // Attachments go where the initial text ends (after the signature).
   WinSendDlgItemMsg(dlg, DID_COMPOSE_BODY, MLM_SETINSERTMARK, MPFROMLONG(end), 0);
   WinSendDlgItemMsg(dlg, DID_COMPOSE_BODY, MLM_RESETUNDO, 0, 0);
@@ -112,6 +114,10 @@ ComposeState ComposeStateOf(HWND dlg) {
 
 void CloseComposeWindow(HWND dlg) { WinDestroyWindow(dlg); }
 
+void TellComposeProblem(HWND dlg, const char* text) {
+  WinMessageBox(HWND_DESKTOP, dlg, text, kComposeCaption, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
 MRESULT ComposeDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG: InitCompose(dlg, static_cast<const ComposeOpening*>(PVOIDFROMMP(mp2))); return MRFROMLONG(TRUE);
@@ -137,16 +143,14 @@ void PrepareReply(const char* number, ComposeOpening& open) {
     open.inReplyTo = header.messageId;
   }
   ArticleRecord record;
-  if (!FindArticleRecord(number, record)) {
-    open.body = InitialBody(ComposeNew, "", "", kSignatureFileName);
-    return;
-  }
+  open.tail = InitialTail(kSignatureFileName);
+  if (!FindArticleRecord(number, record)) return;
   open.subject = ReplySubject(record.subject);
   open.emailTo = record.author;
   // article.txt goes with head.txt: when that names another article, so
   // would the quote.
   const bool quote = headIsThis || !FileExists(kHeadFileName);
-  open.body = InitialBody(ComposeReply, record.author, quote ? kArticleFileName : "", kSignatureFileName);
+  open.lead = InitialLead(ComposeReply, record.author, quote ? kArticleFileName : "");
 }
 
 }  // namespace
@@ -157,7 +161,7 @@ HWND OpenCompose(const char* replyTo) {
   CopyCurrentGroup(group, sizeof group);
   open.group = group;
   if (replyTo && *replyTo) PrepareReply(replyTo, open);
-  else open.body = InitialBody(ComposeNew, "", "", kSignatureFileName);
+  else open.tail = InitialTail(kSignatureFileName);
   return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ComposeDlgProc, NULLHANDLE, DLG_COMPOSE, &open);
 }
 

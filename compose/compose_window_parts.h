@@ -12,7 +12,8 @@ struct ComposeOpening {
   std::string group;
   std::string subject;
   std::string emailTo;
-  std::string body;         // CR LF between lines
+  std::string lead;         // the body before the place where the user writes
+  std::string tail;         // and after it; CR LF between lines
   std::string references;   // for a follow-up
   std::string inReplyTo;    // for a reply mail
 };
@@ -32,6 +33,9 @@ std::string ExportBody(HWND dlg);
 // Inserts `text` (CR LF or LF between lines) at `at` (-1: the end) and
 // returns the position behind it.
 LONG ImportIntoBody(HWND dlg, const std::string& text, LONG at);
+
+// A message box with the error icon over the window.
+void TellComposeProblem(HWND dlg, const char* text);
 
 void SendComposedMessage(HWND dlg);
 void AttachBinaryFile(HWND dlg);

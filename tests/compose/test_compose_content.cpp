@@ -56,7 +56,9 @@ TEST(ComposeContent, ReplySubjectDropsTheBlankAndAddsOneReplyPrefix) {
       {" Reply policy", "Re: Reply policy"},
       {"", "Re: "},
   };
-  for (const auto& [stored, shown] : cases) EXPECT_EQ(ReplySubject(stored), shown) << stored;
+  for (const auto& [stored, shown] : cases) {
+    EXPECT_EQ(ReplySubject(stored), shown) << stored;
+  }
 }
 
 TEST(ComposeContent, FollowUpReferencesComeFromTheRepliedArticlesHeader) {

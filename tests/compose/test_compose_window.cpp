@@ -67,6 +67,9 @@ class ComposeWindowTest : public ComposeTest {
   static void SetBody(HWND dlg, const std::string& text) {
     WinSetWindowText(WinWindowFromID(dlg, DID_COMPOSE_BODY), text.c_str());
   }
+  static LONG Cursor(HWND dlg) {
+    return LONGFROMMR(WinSendDlgItemMsg(dlg, DID_COMPOSE_BODY, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), 0));
+  }
   static bool Checked(HWND dlg, ULONG id) { return WinQueryButtonCheckstate(dlg, id) != 0; }
 
   std::vector<HWND> opened_;
@@ -83,6 +86,7 @@ TEST_F(ComposeWindowTest, NewMessageOpensWithItsDefaults) {
   EXPECT_EQ(Field(dlg, DID_COMPOSE_EMAIL_TO), "");
   EXPECT_EQ(Field(dlg, DID_COMPOSE_NEWSGROUPS), "tw.test.post");
   EXPECT_EQ(Body(dlg), "\r\n\r\n-- \r\nAnn\r\n");
+  EXPECT_EQ(Cursor(dlg), 0) << "the user writes above the signature";
   EXPECT_TRUE(Checked(dlg, DID_COMPOSE_POST));
   EXPECT_TRUE(Checked(dlg, DID_COMPOSE_MAIL));
   EXPECT_TRUE(Checked(dlg, DID_COMPOSE_WORLD));
@@ -117,6 +121,8 @@ TEST_F(ComposeWindowTest, ReplyOpensWithSubjectRecipientAndQuoteAndSendsAFollowU
     EXPECT_EQ(Field(dlg, DID_COMPOSE_SUBJECT), "Re: Hello");
     EXPECT_EQ(Field(dlg, DID_COMPOSE_EMAIL_TO), "bob@example.org (Bob)");
     EXPECT_EQ(Body(dlg), "bob@example.org (Bob) wrote:\r\n\r\n>Hi there\r\n\r\n\r\n");
+    EXPECT_EQ(Cursor(dlg), static_cast<LONG>(std::string("bob@example.org (Bob) wrote:\n\n>Hi there\n").size()))
+        << "the user writes below the quote";
     if (twice == 0) WinDestroyWindow(dlg);
   }
   const HWND dlg = opened_.back();

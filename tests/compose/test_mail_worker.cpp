@@ -75,7 +75,9 @@ TEST_F(MailWorkerTest, RefusalsKeepTheMail) {
     EXPECT_EQ(Status(), c.status);
     EXPECT_TRUE(OsFileExists(kMailFileName));
     ASSERT_EQ(ostest::Beeps().size(), c.beep ? 1u : 0u);
-    if (c.beep) EXPECT_EQ(ostest::Beeps()[0].ms, 50u);
+    if (c.beep) {
+      EXPECT_EQ(ostest::Beeps()[0].ms, 50u);
+    }
   }
 }
 

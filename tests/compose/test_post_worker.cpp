@@ -72,11 +72,15 @@ TEST_F(PostWorkerTest, GreetingAndRepliesDecideTextToneAndQueue) {
     Post(srv);
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(ostest::Beeps().size(), c.beep ? 1u : 0u);
-    if (c.beep) EXPECT_EQ(ostest::Beeps()[0].frequencyHz, 50u);
+    if (c.beep) {
+      EXPECT_EQ(ostest::Beeps()[0].frequencyHz, 50u);
+    }
     EXPECT_EQ(ReadTextFile("post.txt"), c.kept ? Queue({"one"}) : "");
     EXPECT_EQ(OsFileExists("post.txt"), c.kept);
     ASSERT_EQ(srv.articles().size(), c.articles);
-    if (c.articles) EXPECT_EQ(srv.articles()[0] + ".\r\n", Queue({"one"}));
+    if (c.articles) {
+      EXPECT_EQ(srv.articles()[0] + ".\r\n", Queue({"one"}));
+    }
     EXPECT_EQ(nntp::PostQueueDrainer.load(), 0) << "the queue is free again";
   }
 }

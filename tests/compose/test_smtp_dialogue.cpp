@@ -160,7 +160,9 @@ TEST(SmtpDialogue, EnvelopeAddressOfTheUsualForms) {
       {"  bob@example.org  ", "bob@example.org"},
       {"", ""},
   };
-  for (const auto& [text, address] : cases) EXPECT_EQ(smtp::EnvelopeAddress(text), address) << text;
+  for (const auto& [text, address] : cases) {
+    EXPECT_EQ(smtp::EnvelopeAddress(text), address) << text;
+  }
 }
 
 }  // namespace

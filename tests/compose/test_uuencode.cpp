@@ -60,7 +60,9 @@ TEST(Uuencode, LineCountsAndShapesAtTheEdges) {
     EXPECT_EQ(text[text.size() - 2], "`\r");
     EXPECT_EQ(text.back(), "end\r");
     if (c.bytes == 0) continue;
-    for (std::size_t i = 1; i + 3 < text.size(); ++i) ASSERT_EQ(text[i].size(), 62u) << "line " << i;
+    for (std::size_t i = 1; i + 3 < text.size(); ++i) {
+      ASSERT_EQ(text[i].size(), 62u) << "line " << i;
+    }
     EXPECT_EQ(text[1].size(), c.bytes >= 45 ? 62u : 6u);
     const std::string& last = text[text.size() - 3];
     EXPECT_EQ(last.substr(0, 1), c.lastDataLineStart);
