@@ -107,9 +107,9 @@ TEST(GroupListDownload, WritesTheFirstWordsOfACompleteListOnly) {
       {"a demand for a login", Refusal("480 Authentication required"), kOldFile,
        {kEstablished, kCountZero, "480 Authentication required"}, false},
       {"a connection dropped inside a line", DroppedAfter(40), kOldFile,
-       {kEstablished, kCountZero, kTextListCutShort}, false},
+       {kEstablished, kCountZero, "Error, Newsgroup list incomplete."}, false},
       {"a connection dropped before the closing line", DroppedAfter(62), kOldFile,
-       {kEstablished, kCountZero, kTextListCutShort}, false},
+       {kEstablished, kCountZero, "Error, Newsgroup list incomplete."}, false},
       {"the rest of an over-long line", Reply::Multi("215 list", {longLine, "tw.after 1 1 y"}),
        {"215", "tw.long.name", "tw.after", "."}, {kEstablished, kCountZero}, true},
   };

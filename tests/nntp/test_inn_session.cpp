@@ -97,7 +97,7 @@ TEST_F(InnSession, LoginWithTheRightPasswordOpensTheGroupAndAWrongOneIsRefused) 
     ParseGroupReply(conn.line, group);
     EXPECT_EQ(group.code, kReplyGroupSelected) << conn.line;
     EXPECT_EQ(group.count, 2);
-    EXPECT_EQ(status_.texts, std::vector<std::string>{kTextLoggingIn});
+    EXPECT_EQ(status_.texts, std::vector<std::string>{"Logging In..."});
     EXPECT_TRUE(ostest::Beeps().empty());
   }
   status_.texts.clear();
@@ -105,7 +105,7 @@ TEST_F(InnSession, LoginWithTheRightPasswordOpensTheGroupAndAWrongOneIsRefused) 
     ServerConnection conn;
     ASSERT_TRUE(Connect(conn, inn_->authServer()));
     EXPECT_FALSE(SendAuthInfo(conn, {1, InnServer::kAuthUser, "not-the-password"}, status_));
-    EXPECT_EQ(status_.texts, (std::vector<std::string>{kTextLoggingIn, kTextLoginRefused}));
+    EXPECT_EQ(status_.texts, (std::vector<std::string>{"Logging In...", "Invalid Login Name or Password"}));
     auto beeps = ostest::Beeps();
     ASSERT_EQ(beeps.size(), 1u);
     EXPECT_EQ(beeps[0].frequencyHz, kRefusedLoginBeepHz);

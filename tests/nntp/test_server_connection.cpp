@@ -72,12 +72,12 @@ TEST(OpenServerConnection, EachFailureLeavesItsOwnTextAndNoConnection) {
     std::string setting;
     const char* text;
   } cases[] = {
-      {"no-such-host.invalid", kTextNoSuchComputer},
-      {"", kTextNoSuchComputer},
-      {"[::1", kTextNoSuchComputer},
-      {refused, kTextConnectError},
-      {"127.0.0.1:nntp", kTextBadPort},
-      {"127.0.0.1:70000", kTextBadPort},
+      {"no-such-host.invalid", "No such computer"},
+      {"", "No such computer"},
+      {"[::1", "No such computer"},
+      {refused, "Connect error"},
+      {"127.0.0.1:nntp", "Invalid port number"},
+      {"127.0.0.1:70000", "Invalid port number"},
   };
   for (const auto& c : cases) {
     RecordedStatus status;
@@ -104,7 +104,7 @@ TEST(OpenServerConnection, NoFreeDescriptorIsNoSocket) {
   int result = OpenServerConnection(conn, setting.c_str(), status);
   ::setrlimit(RLIMIT_NOFILE, &old);
   EXPECT_EQ(result, kNoConnection);
-  EXPECT_EQ(status.texts, std::vector<std::string>{kTextNoSocket});
+  EXPECT_EQ(status.texts, std::vector<std::string>{"No socket"});
 }
 
 TEST_F(LoginExchange, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
@@ -134,8 +134,8 @@ TEST_F(LoginExchange, PassRepliesThatRefuseTheLoginAndThoseThatGoOn) {
     }
     EXPECT_EQ(server.commands(),
               (std::vector<std::string>{"authinfo user tester", "authinfo pass secret"}));
-    std::vector<std::string> texts{kTextLoggingIn};
-    if (!c.goesOn) texts.push_back(kTextLoginRefused);
+    std::vector<std::string> texts{"Logging In..."};
+    if (!c.goesOn) texts.push_back("Invalid Login Name or Password");
     EXPECT_EQ(status.texts, texts) << c.reply;
     auto beeps = ostest::Beeps();
     if (c.goesOn) {
@@ -173,7 +173,7 @@ TEST_F(LoginExchange, ALineDroppedDuringTheLoginEndsTheWorkerWithoutARefusal) {
   ServerConnection conn;
   Connect(conn, server, status);
   EXPECT_FALSE(SendAuthInfo(conn, {1, "tester", "secret"}, status));
-  EXPECT_EQ(status.texts, (std::vector<std::string>{kTextLoggingIn, kTextConnectionFailed}));
+  EXPECT_EQ(status.texts, (std::vector<std::string>{"Logging In...", "Connection Failed."}));
   EXPECT_TRUE(ostest::Beeps().empty());
 }
 
