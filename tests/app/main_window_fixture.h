@@ -10,6 +10,9 @@
 #include "shell/flags.h"
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "data/article_table.h"
+#include "data/settings.h"
+#include "data/subscribed_table.h"
 #include "support/app_sandbox.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/testhook.h"
@@ -48,6 +51,18 @@ inline void ResetFlags() {
   ShowArticleView = 1;
   ZoomMode = 0;
   ZoomPane = kZoomPaneSubscribed;
+}
+
+// Settings at their defaults but for the sort order, no subscribed group and
+// no article loaded: the state before the first group is opened.
+inline void ResetReadingState(int sortMethod) {
+  settings = Settings{};
+  settings.sortMethod = sortMethod;
+  {
+    SubscribedTableGuard guard;
+    subscribedCount = 0;
+  }
+  ReplaceArticleTable(nullptr, 0);
 }
 
 constexpr const char* kTestClass = "TideWellUnderTest";

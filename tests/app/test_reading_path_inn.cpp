@@ -34,13 +34,7 @@ class ReadingPathTest : public twtest::MainWindowTest {
  protected:
   void SetUp() override {
     twtest::MainWindowTest::SetUp();
-    settings = Settings{};
-    settings.sortMethod = SortAscending;
-    {
-      SubscribedTableGuard guard;
-      subscribedCount = 0;
-    }
-    ReplaceArticleTable(nullptr, 0);
+    twtest::ResetReadingState(SortAscending);
     for (const char* f : {"group.sub", kHeaderFileName, kSortFileName}) DosDelete(f);
   }
 

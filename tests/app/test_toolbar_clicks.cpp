@@ -26,12 +26,7 @@ class ToolbarClickTest : public twtest::MainWindowTest {
  protected:
   void SetUp() override {
     twtest::MainWindowTest::SetUp();
-    settings = Settings{};
-    settings.sortMethod = SortAscending;
-    {
-      SubscribedTableGuard guard;
-      subscribedCount = 0;
-    }
+    twtest::ResetReadingState(SortAscending);
     DosDelete("group.sub");
     pmtest::ClearClipboard();
   }
