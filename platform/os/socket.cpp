@@ -199,8 +199,10 @@ bool SocketStream::readLine(char* buf, int size) {
     const char* start = in_ + inPos_;
     const void* nl = std::memchr(start, '\n', take);
     if (nl) take = static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
-    std::memcpy(buf + n, start, take);
-    n += take;
+    // NUL bytes are dropped: a reader measuring the line would take one for
+    // its end, and the line end (or the "." after it) for more of the line.
+    for (std::size_t i = 0; i < take; ++i)
+      if (start[i] != '\0') buf[n++] = start[i];
     inPos_ += take;
     if (nl) break;
   }

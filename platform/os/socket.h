@@ -79,7 +79,8 @@ class SocketStream {
   const std::string& tlsError() const { return tlsError_; }
 
   // Reads one line with its CR LF (no translation) into buf like fgets: at
-  // most size - 1 bytes, so a longer line arrives in pieces. False when the
+  // most size - 1 bytes, so a longer line arrives in pieces. NUL bytes are
+  // dropped (NNTP text holds none; yEnc escapes them). False when the
   // peer closed, the read timed out or failed (see state()) with nothing read.
   bool readLine(char* buf, int size);
   State state() const { return state_; }

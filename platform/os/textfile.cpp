@@ -80,6 +80,16 @@ std::string FormatV(const char* format, va_list args) {
   return out;
 }
 
+// A file whose first block holds no LF, but a CR with a byte other than CR
+// after it, ends its lines in CR alone. (A CR at the block's end, or CRs
+// before a CR LF, are the CR LF of a long first line split by the block.)
+bool EndsLinesInCr(const char* block, std::size_t n) {
+  if (std::memchr(block, '\n', n)) return false;
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    if (block[i] == '\r' && block[i + 1] != '\r') return true;
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TextFile
@@ -96,6 +106,8 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
   eof_ = other.eof_;
   failed_ = other.failed_;
   pendingCr_ = other.pendingCr_;
+  sawData_ = other.sawData_;
+  crLineEnds_ = other.crLineEnds_;
   pos_ = other.pos_;
   len_ = other.len_;
   std::memcpy(buf_, other.buf_, len_);
@@ -106,7 +118,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 bool TextFile::open(PCSZ name, Mode mode, unsigned permissions) {
   close();
   mode_ = mode;
-  eof_ = failed_ = pendingCr_ = false;
+  eof_ = failed_ = pendingCr_ = sawData_ = crLineEnds_ = false;
   pos_ = len_ = 0;
   fd_ = OpenRetrying(name, OpenFlags(mode), permissions);
   return fd_ >= 0;
@@ -134,8 +146,25 @@ bool TextFile::fill() {
     return false;
   }
   len_ = static_cast<std::size_t>(got);
+  if (!sawData_) {
+    sawData_ = true;
+    crLineEnds_ = EndsLinesInCr(buf_, len_);
+  }
   return true;
 }
+
+namespace {
+
+// Drops the NUL bytes of buf[from, to) and returns the new end: a NUL is data
+// the readers of lines cannot hold, never the end of a line.
+int DropNuls(char* buf, int from, int to) {
+  int kept = from;
+  for (int i = from; i < to; ++i)
+    if (buf[i] != '\0') buf[kept++] = buf[i];
+  return kept;
+}
+
+}  // namespace
 
 bool TextFile::gets(char* buf, int size) {
   if (!buf || size <= 0) return false;
@@ -147,7 +176,8 @@ bool TextFile::gets(char* buf, int size) {
       // A CR held back at the end of the last buffer had no LF after it.
       if (pendingCr_) {
         pendingCr_ = false;
-        buf[n++] = '\r';
+        buf[n++] = crLineEnds_ ? '\n' : '\r';
+        if (crLineEnds_) break;
         continue;
       }
       break;
@@ -161,7 +191,7 @@ bool TextFile::gets(char* buf, int size) {
       const void* cr = std::memchr(from, '\r', upToLf);
       const std::size_t run = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : upToLf;
       std::memcpy(buf + n, buf_ + pos_, run);
-      n += static_cast<int>(run);
+      n = DropNuls(buf, n, n + static_cast<int>(run));
       pos_ += run;
       if (run == room) continue;
     }
@@ -172,8 +202,12 @@ bool TextFile::gets(char* buf, int size) {
         buf[n++] = '\n';
         break;
       }
-      buf[n++] = '\r';
       --pos_;  // the byte after the lone CR is looked at again
+      if (crLineEnds_) {
+        buf[n++] = '\n';
+        break;
+      }
+      buf[n++] = '\r';
       continue;
     }
     if (c == '\r') {
@@ -186,9 +220,14 @@ bool TextFile::gets(char* buf, int size) {
         buf[n++] = '\n';
         break;
       }
+      if (crLineEnds_) {
+        buf[n++] = '\n';
+        break;
+      }
       buf[n++] = '\r';
       continue;
     }
+    if (c == '\0') continue;
     buf[n++] = c;
     if (c == '\n') break;
   }

@@ -4,7 +4,10 @@
 // becomes '\n' (a CR not followed by LF stays). So a line whose text itself
 // ends in "\r\n" is stored as CR CR LF and reads back ending in "\r\n".
 // gets() fills a buffer of the given size like the C runtime's fgets: at most
-// size - 1 characters, so a longer line arrives in pieces.
+// size - 1 characters, so a longer line arrives in pieces. NUL bytes are
+// dropped, so a line never ends early for a reader that measures it. A file
+// whose first block holds no LF, but CRs with text after them, ends its lines in a lone CR;
+// they read as '\n' like any other line end.
 #pragma once
 #include "platform/types.h"
 #include <cstddef>
@@ -51,6 +54,8 @@ class TextFile {
   char buf_[8192];
   std::size_t pos_ = 0, len_ = 0;
   bool pendingCr_ = false;  // a CR at the end of the buffer waits for the next read
+  bool sawData_ = false;    // the first block has been read
+  bool crLineEnds_ = false; // lines end in a lone CR (no LF in the first block)
 };
 
 // Rewrites a file whole: writing goes to a temporary beside it, commit()

@@ -106,6 +106,7 @@ TEST(SocketStream, ReadsLinesWithTheirEndsAndLongLinesInPieces) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Send(c, "line\r\n");
     Send(c, longLine);
+    Send(c, std::string("NUL\0inside\r\n.\r\n", 16));  // a NUL ends nothing
     Send(c, "bare LF\nlast without end");
   });
   SocketStream s;
@@ -113,7 +114,7 @@ TEST(SocketStream, ReadsLinesWithTheirEndsAndLongLinesInPieces) {
   EXPECT_EQ(ReadAll(s, 1000),
             (std::vector<std::string>{"200 ready\r\n", "211 3 1 3 misc.test\r\n",
                                       "partial line\r\n", std::string(999, 'a'),
-                                      std::string(501, 'a') + "\r\n", "bare LF\n",
+                                      std::string(501, 'a') + "\r\n", "NULinside\r\n", ".\r\n", "bare LF\n",
                                       "last without end"}));
   EXPECT_EQ(s.state(), SocketStream::Closed);
   char buf[8];

@@ -110,6 +110,36 @@ TEST(TextFile, RoundTripsThroughTextMode) {
   }
 }
 
+// Files the program did not write: the lines must come out whole, one per
+// line end, whatever bytes they hold.
+TEST(TextFile, ReadsDamagedBytesLineByLine) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string disk;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"NUL inside a line", "127.0.0.1:1199\0x\r\nme@example.org\r\n"s,
+       {"127.0.0.1:1199x\n", "me@example.org\n"}},
+      {"line of NULs only", "a\r\n\0\0\r\nb\r\n"s, {"a\n", "\n", "b\n"}},
+      {"lines ending in CR alone", "alt.a\r120\r.\r.\r"s, {"alt.a\n", "120\n", ".\n", ".\n"}},
+      {"CR-only file without a final line end", "one\rtwo"s, {"one\n", "two"}},
+      {"CR-only file with an empty line", "a\r\rb\r"s, {"a\n", "\n", "b\n"}},
+      {"CR-only file longer than a read block", "a\r" + std::string(9000, 'q') + "\rz\r",
+       {"a\n", std::string(9000, 'q') + "\n", "z\n"}},
+      {"lone CR in a file with LF line ends stays", "a\rb\r\n"s, {"a\rb\n"}},
+  };
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = dir.file("damaged.txt");
+    WriteBytes(name, c.disk);
+    EXPECT_EQ(ReadPieces(name, 10000), c.pieces);
+  }
+}
+
 TEST(TextFile, PrintfAndWriteTranslateLikePuts) {
   TempDir dir;
   std::string name = dir.file("fmt.txt");
