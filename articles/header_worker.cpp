@@ -211,7 +211,7 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
     default: return false;
   }
   nntp::GroupReply reply;
-  const bool haveRange = nntp::ParseGroupReply(conn.line, reply) == 4;
+  const bool haveRange = nntp::IsGroupRange(reply, nntp::ParseGroupReply(conn.line, reply));
   const GroupState state = CopyGroupState(group);
   long start = state.startArticle < 0 ? 0 : state.startArticle;
   if (haveRange) start = HeaderRangeStart(start, reply.low, reply.high, kMaxArticles, raised);

@@ -205,13 +205,13 @@ GroupsResult UpdateGroups(nntp::ServerConnection& conn, nntp::StatusSink& status
     }
     if (!nntp::SelectGroup(conn, name)) return {GroupsOutcome::ConnectionLost, i};
     nntp::GroupReply reply;
-    nntp::ParseGroupReply(conn.line, reply);
+    const int numbers = nntp::ParseGroupReply(conn.line, reply);
     if (reply.code == nntp::kReplyAuthRequired) return {GroupsOutcome::LoginRefused, i};
     if (RefusesService(reply.code)) return {GroupsOutcome::Refused, i};
-    // Only a group reply carries a range; any other reply keeps the marks
-    // as they are, so a group the server lacks for a while loses nothing.
+    // Only a whole group reply carries a range; any other reply (a group the
+    // server lacks for a while, a 211 short of a number) keeps the marks.
     const long unread =
-        reply.code == nntp::kReplyGroupSelected ? ApplyGroupReply(i, name, reply) : 0;
+        nntp::IsGroupRange(reply, numbers) ? ApplyGroupReply(i, name, reply) : 0;
     ListGroup(name, unread);
   }
   return {};

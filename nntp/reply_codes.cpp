@@ -2,6 +2,7 @@
 #include "nntp/reply_codes.h"
 
 #include <climits>
+#include <initializer_list>
 
 namespace nntp {
 namespace {
@@ -52,6 +53,13 @@ int ParseGroupReply(const char* line, GroupReply& out) {
     ++found;
   }
   return found;
+}
+
+bool IsGroupRange(const GroupReply& reply, int found) {
+  if (found != 4 || reply.code != kReplyGroupSelected) return false;
+  for (long n : {reply.count, reply.low, reply.high})
+    if (n < 0 || n > kHighestArticleNumber) return false;
+  return reply.low <= reply.high + 1 || reply.count == 0;
 }
 
 }  // namespace nntp

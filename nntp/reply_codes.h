@@ -87,6 +87,16 @@ struct GroupReply {
 // how many were found. Fields not found stay 0.
 int ParseGroupReply(const char* line, GroupReply& out);
 
+// Article numbers are 1 to 2^31 - 1.
+constexpr long kHighestArticleNumber = 2147483647L;
+
+// Whether a parsed group reply (ParseGroupReply found `found` numbers) is a
+// whole "211 count low high" whose numbers may be used: none negative, none
+// past the highest article number, and low no more than one past high
+// unless the group is empty. Anything else may neither change read marks nor
+// bound a range of articles.
+bool IsGroupRange(const GroupReply& reply, int found);
+
 // The line that ends a multi-line reply: a lone "." before the line end.
 inline bool IsTerminatorLine(const char* line) {
   return line && line[0] == '.' &&

@@ -50,6 +50,15 @@ TEST_F(ConnectWorkerTest, UnreadCountsFollowTheServersRangeAndTheMarksInIt) {
        "0    comp.x", {1, 2, 3}},
       {"a group the server lacks keeps its marks", "comp.x\n10\n12\n.\n.\n",
        "411 no such group\r\n", "0    comp.x", {12}},
+      // Replies short of a number or with numbers no article has change nothing.
+      {"a reply without the highest number", "comp.x\n100\n102\n105\n.\n.\n",
+       "211 6 101\r\n", "0    comp.x", {102, 105}},
+      {"a negative highest number", "comp.x\n100\n102\n.\n.\n",
+       "211 5 1 -9223372036854775808 comp.x\r\n", "0    comp.x", {102}},
+      {"a highest number past 2^31", "comp.x\n100\n102\n.\n.\n",
+       "211 5 1 9223372036854775808 comp.x\r\n", "0    comp.x", {102}},
+      {"the lowest above the highest in a full group", "comp.x\n100\n102\n.\n.\n",
+       "211 5 900 100 comp.x\r\n", "0    comp.x", {102}},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -80,6 +80,29 @@ TEST(ReplyTests, GroupReplyNumbersAreParsedInOrderAsFarAsTheyGo) {
   }
 }
 
+TEST(ReplyTests, OnlyAWholeGroupReplyWithArticleNumbersIsARange) {
+  const struct {
+    const char* line;
+    bool range;
+  } cases[] = {
+      {"211 1234 3000 4233 comp.os.os2\r\n", true},
+      {"211 0 0 0 tw.empty\r\n", true},
+      {"211 0 4234 4233 tw.expired\r\n", true},
+      {"211 1 2147483647 2147483647 tw.last\r\n", true},
+      {"211 6 101\r\n", false},
+      {"211 5 1 -9223372036854775808\r\n", false},
+      {"211 5 -3 10\r\n", false},
+      {"211 2 1 2147483648\r\n", false},
+      {"211 5 900 100\r\n", false},
+      {"411 1 2 3\r\n", false},
+  };
+  for (const auto& c : cases) {
+    GroupReply got;
+    const int found = ParseGroupReply(c.line, got);
+    EXPECT_EQ(IsGroupRange(got, found), c.range) << c.line;
+  }
+}
+
 TEST(ReplyTests, OnlyALoneDotEndsAMultiLineReply) {
   Check(IsTerminatorLine, "terminator",
         {{".\r\n", true}, {".\n", true}, {".", true},
