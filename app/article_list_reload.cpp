@@ -123,5 +123,5 @@ void ReloadArticleList(ReloadMode mode) {
   else
     ReloadAllUnread(group, sortMethod);
   WinEnableWindowUpdate(ArticleListBox, TRUE);
-  WriteGroupFile();
+  SaveGroupFile();
 }

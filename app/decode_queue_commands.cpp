@@ -39,7 +39,7 @@ bool QueueItem(LONG index, const char* group) {
 void AfterQueuing(HWND hwndMain, bool full) {
   WinSetWindowText(DecodeStatusLine, full ? kTextDecodeQueueFull : kTextQueuingArticle);
   if (DecodeBusy == 0) StartUUDecodeWorker(hwndMain);
-  WriteGroupFile();
+  SaveGroupFile();
 }
 
 // The item of ArticleListBox whose number text is `number`, or -1.

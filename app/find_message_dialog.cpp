@@ -91,7 +91,7 @@ LONG TakeFirstSelected() {
 // group.sub follows every change of the read marks, connected or not, as it
 // does after the main window's own commands: a mark made offline would
 // otherwise be lost at the end of the run.
-void SaveReadMarks() { WriteGroupFile(); }
+void SaveReadMarks() { SaveGroupFile(); }
 
 void OnRead(HWND) {
   if (NextSelectedItem(ArticleListBox, LIT_FIRST) < 0) return;

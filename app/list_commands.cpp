@@ -25,7 +25,7 @@ void UnsubscribeSelected(HWND) {
     if (record >= 0) UnsubscribeGroup(record);
   }
   WinSendMsg(SubscribedListBox, LM_DELETEITEM, MPFROMLONG(index), 0);
-  WriteGroupFile();
+  SaveGroupFile();
 }
 
 void RemoveSelectedKillPattern(HWND) {

@@ -133,15 +133,24 @@ SHORT ArticleInsertPlace(int sortMethod) {
 void MarkArticleRead(LONG index) {
   char text[kListItemBytes];
   if (!QueryItemText(ArticleListBox, index, text, sizeof text)) return;
+  const char before = text[0];
   SetMarker(text, kMarkerRead);
   SetItemText(ArticleListBox, index, text);
   const LONG n = ArticleNumberFromItem(text);
   char group[kCurrentGroupBytes];
+  bool stored;
   {
     SubscribedTableGuard guard;
     const int record = CurrentGroupRecord(group);
     if (record < 0 || n <= 0 || HasMark(record, n)) return;
-    if (!AddReadMark(record, n)) return;  // no room: the article stays unread
+    stored = AddReadMark(record, n);
+  }
+  if (!stored) {
+    // No room: the article stays unread, and its item says so.
+    text[0] = before;
+    SetItemText(ArticleListBox, index, text);
+    WinSetWindowText(StatusLine, kTextReadMarksFull);
+    return;
   }
   ChangeGroupCount(group, -1);
 }
@@ -169,6 +178,10 @@ bool MarkArticleUnread(LONG index) {
 
 // ---------------------------------------------------------------- commands
 
+void SaveGroupFile() {
+  if (!WriteGroupFile()) WinSetWindowText(StatusLine, kTextCannotSaveGroupFile);
+}
+
 void MarkSelectedRead(HWND) {
   if (ArticleListEmpty()) return;
   for (LONG i = NextSelectedItem(ArticleListBox, LIT_FIRST); i >= 0;
@@ -176,7 +189,7 @@ void MarkSelectedRead(HWND) {
     MarkArticleRead(i);
     Deselect(ArticleListBox, i);
   }
-  WriteGroupFile();
+  SaveGroupFile();
 }
 
 void MarkSelectedUnread(HWND) {
@@ -184,7 +197,7 @@ void MarkSelectedUnread(HWND) {
   for (LONG i = NextSelectedItem(ArticleListBox, LIT_FIRST); i >= 0;
        i = NextSelectedItem(ArticleListBox, i))
     MarkArticleUnread(i);
-  WriteGroupFile();
+  SaveGroupFile();
 }
 
 void MarkAllRead(HWND) { ReloadArticleList(ReloadMode::AllRead); }

@@ -10,6 +10,17 @@
 
 #include "platform/types.h"
 
+// Shown when group.sub cannot be written: the read state then lives only in
+// the table until a later write succeeds.
+inline constexpr char kTextCannotSaveGroupFile[] = "Cannot save group.sub";
+
+// Shown when a group's mark table has no room for one more read mark.
+inline constexpr char kTextReadMarksFull[] = "Too many read marks in this group; the article stays unread.";
+
+// Rewrites group.sub from the table; says so on StatusLine when it cannot.
+// Main thread only.
+void SaveGroupFile();
+
 // List items are read back with at most 179 characters.
 constexpr int kListItemBytes = 180;
 

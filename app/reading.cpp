@@ -48,7 +48,7 @@ void OpenSelectedArticle(HWND hwndMain) {
   SetCurrentArticle(number);
   StartArticleWorker(hwndMain);
   WinSetWindowText(StatusLine, kTextRetrievingArticle);
-  WriteGroupFile();
+  SaveGroupFile();
 }
 
 void QueryCurrentArticle(char* number, int size) {

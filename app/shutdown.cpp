@@ -4,6 +4,7 @@
 
 #include "shell/flags.h"
 #include "app/frame_position.h"
+#include "app/read_state.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
 #include "platform/os/services.h"
@@ -12,7 +13,7 @@
 MRESULT OnClose(HWND hwndMain) {
   // Otherwise both files were written when they changed.
   if (SaveOnExit != 0) {
-    WriteGroupFile();
+    SaveGroupFile();
     SaveSettings();
   }
   StoreFramePosition(WinQueryWindow(hwndMain, QW_PARENT));

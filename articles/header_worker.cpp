@@ -94,6 +94,7 @@ GroupState CopyGroupState(const char* group) {
   const LONG count = std::min<LONG>(g.readMarkCount, kMaxReadMarks);
   for (LONG i = 0; i < count; ++i)
     if (g.readMarks[i] != 0) state.marks.push_back(g.readMarks[i]);
+  for (LONG m : CarriedReadMarks(state.index)) state.marks.push_back(m);
   std::sort(state.marks.begin(), state.marks.end());
   return state;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/text_lines.h"
 #include "platform/os/textfile.h"
@@ -12,11 +14,26 @@ LONG subscribedCount = 0;
 
 namespace {
 
+// What group.sub held beyond the table: the marks of each record past its
+// kMaxReadMarks, and the groups past kMaxSubscribedGroups as their lines
+// were read. They are written back as they came, so a rewrite drops nothing
+// the reader could not take. Marks carried go with the record's own: a
+// record whose marks were all cleared (readMarkCount 0) carries none.
+std::vector<LONG> carriedMarks[kMaxSubscribedGroups];
+std::string carriedGroups;
+
 bool InUse(int index) { return index >= 0 && index < subscribedCount; }
 
 bool HasMark(const SubscribedGroup& g, LONG article) {
   for (LONG i = 0; i < g.readMarkCount; ++i)
     if (g.readMarks[i] == article) return true;
+  return false;
+}
+
+bool HasCarriedMark(int index, LONG article) {
+  if (SubscribedTable[index].readMarkCount == 0) return false;
+  for (LONG m : carriedMarks[index])
+    if (m == article) return true;
   return false;
 }
 
@@ -42,18 +59,34 @@ bool StoreMark(SubscribedGroup& g, LONG article) {
 
 bool IsDotLine(const char* line) { return line[0] == '.'; }
 
-// Reads the rest of one group, after its name line, into `g`.
-void ReadGroupBody(TextFile& in, SubscribedGroup& g) {
+// Reads the rest of one group, after its name line, into `g`; the marks that
+// do not fit go to `carried`.
+void ReadGroupBody(TextFile& in, SubscribedGroup& g, std::vector<LONG>& carried) {
   char line[kGroupFileLineBytes];
   g.readMarkCount = 0;
   g.startArticle = 0;
+  carried.clear();
   if (!ReadWholeLine(in, line, sizeof line)) return;
   int number = 0;
   if (LeadingNumber(line, number)) g.startArticle = number;
   while (ReadWholeLine(in, line, sizeof line) && !IsDotLine(line)) {
     if (!LeadingNumber(line, number) || number == 0) continue;  // counts for nothing
-    StoreMark(g, number);
+    if (!StoreMark(g, number) && number >= g.startArticle) carried.push_back(number);
   }
+}
+
+// The groups after a full table, up to the file's final "." line, as text.
+std::string ReadRemainingGroups(TextFile& in) {
+  std::string text;
+  char line[kGroupFileLineBytes];
+  while (ReadWholeLine(in, line, sizeof line) && !IsDotLine(line)) {
+    text.append(line).push_back('\n');
+    while (ReadWholeLine(in, line, sizeof line)) {
+      text.append(line).push_back('\n');
+      if (IsDotLine(line)) break;
+    }
+  }
+  return text;
 }
 
 void CopyRecord(SubscribedGroup& to, const SubscribedGroup& from) {
@@ -87,6 +120,7 @@ int AppendSubscribedGroup(const char* name, LONG startArticle) {
   CopyText(g.name, sizeof g.name, name);
   g.readMarkCount = 0;
   g.startArticle = startArticle;
+  carriedMarks[subscribedCount].clear();
   return subscribedCount++;
 }
 
@@ -99,7 +133,8 @@ bool IsArticleRead(int index, LONG article) {
   SubscribedTableGuard guard;
   if (!InUse(index)) return false;
   const SubscribedGroup& g = SubscribedTable[index];
-  return article < g.startArticle || (article != 0 && HasMark(g, article));
+  return article < g.startArticle ||
+         (article != 0 && (HasMark(g, article) || HasCarriedMark(index, article)));
 }
 
 bool AddReadMark(int index, LONG article) {
@@ -118,6 +153,21 @@ void RemoveReadMark(int index, LONG article) {
   SubscribedGroup& g = SubscribedTable[index];
   for (LONG i = 0; i < g.readMarkCount; ++i)
     if (g.readMarks[i] == article) g.readMarks[i] = 0;
+  std::erase(carriedMarks[index], article);
+}
+
+std::vector<LONG> CarriedReadMarks(int index) {
+  SubscribedTableGuard guard;
+  if (!InUse(index) || SubscribedTable[index].readMarkCount == 0) return {};
+  return carriedMarks[index];
+}
+
+bool GroupFileCarriesMore() {
+  SubscribedTableGuard guard;
+  if (!carriedGroups.empty()) return true;
+  for (int i = 0; i < subscribedCount; ++i)
+    if (!carriedMarks[i].empty()) return true;
+  return false;
 }
 
 bool ReadGroupFile(const char* fileName) {
@@ -125,15 +175,19 @@ bool ReadGroupFile(const char* fileName) {
   TextFile in(fileName, TextFile::Read);
   if (!in) return false;
   subscribedCount = 0;
+  carriedGroups.clear();
   // Each group is gathered here and enters the table whole.
   auto staged = std::make_unique<SubscribedGroup>();
+  std::vector<LONG> carried;
   char line[kGroupFileLineBytes];
   while (subscribedCount < kMaxSubscribedGroups && ReadWholeLine(in, line, sizeof line) &&
          !IsDotLine(line)) {
     CopyText(staged->name, sizeof staged->name, line);
-    ReadGroupBody(in, *staged);
+    ReadGroupBody(in, *staged, carried);
+    carriedMarks[subscribedCount] = std::move(carried);
     CopyRecord(SubscribedTable[subscribedCount++], *staged);
   }
+  if (subscribedCount == kMaxSubscribedGroups) carriedGroups = ReadRemainingGroups(in);
   return true;
 }
 
@@ -150,8 +204,12 @@ bool WriteGroupFile(const char* fileName) {
     for (LONG m = 0; m < g.readMarkCount; ++m)
       if (g.readMarks[m] != 0 && g.readMarks[m] >= g.startArticle)
         out.printf("%d\n", static_cast<int>(g.readMarks[m]));
+    if (g.readMarkCount > 0)
+      for (LONG m : carriedMarks[i])
+        if (m >= g.startArticle) out.printf("%d\n", static_cast<int>(m));
     out.puts(".\n");
   }
+  out.puts(carriedGroups.c_str());
   out.puts(".\n");
   return out.commit();
 }

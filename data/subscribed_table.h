@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -61,6 +62,15 @@ bool IsArticleRead(int index, LONG article);
 bool AddReadMark(int index, LONG article);
 // Removes every mark of `article` (its slots become 0).
 void RemoveReadMark(int index, LONG article);
+
+// Marks of record `index` that group.sub held beyond its kMaxReadMarks.
+// They count as read and are written back; clearing the record's marks
+// (readMarkCount 0) clears them too.
+std::vector<LONG> CarriedReadMarks(int index);
+// Whether the last group.sub read held more than the table takes: groups
+// past kMaxSubscribedGroups or marks past kMaxReadMarks. They are kept in
+// the file at every rewrite, but not shown.
+bool GroupFileCarriesMore();
 
 // Fills the table from group.sub in the current directory, as one step under
 // the table's lock. If the file cannot be opened the table is left as it was

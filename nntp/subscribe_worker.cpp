@@ -25,7 +25,7 @@ namespace {
 // A list item read back holds at most 179 characters.
 constexpr int kItemTextBytes = 180;
 
-enum class AddResult { Added, AlreadySubscribed, NameTooLong, TableFull };
+enum class AddResult { Added, AddedNotSaved, AlreadySubscribed, NameTooLong, TableFull };
 
 // One step under the table's lock: the whole-name lookup, the new record and
 // the rewrite of group.sub. An empty table may be one that group.sub has not
@@ -38,8 +38,7 @@ AddResult AddSubscription(const char* name) {
   if (FindSubscribedGroup(name) >= 0) return AddResult::AlreadySubscribed;
   if (std::strlen(name) >= kGroupNameBytes) return AddResult::NameTooLong;
   if (AppendSubscribedGroup(name, 0) < 0) return AddResult::TableFull;
-  WriteGroupFile();
-  return AddResult::Added;
+  return WriteGroupFile() ? AddResult::Added : AddResult::AddedNotSaved;
 }
 
 // A run of the connect-and-update worker may be listing the groups afresh
@@ -94,14 +93,16 @@ void SubscribeWorker(HWND, SubscribeStart& start) {
     return;
   }
   conn.close();
-  switch (AddSubscription(group)) {
+  const AddResult added = AddSubscription(group);
+  switch (added) {
     case AddResult::AlreadySubscribed: status.show(kTextAlreadySubscribed); return;
     case AddResult::NameTooLong: status.show(kTextGroupNameTooLong); return;
     case AddResult::TableFull: status.show(kTextTooManyGroups); return;
-    case AddResult::Added: break;
+    case AddResult::Added:
+    case AddResult::AddedNotSaved: break;
   }
   ListNewGroup(group, count);
-  status.show(kTextSubscribed);
+  status.show(added == AddResult::Added ? kTextSubscribed : kTextCannotSaveGroupFile);
 }
 
 void StartSubscribeWorker(HWND window, const char* groupName) {

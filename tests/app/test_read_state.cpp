@@ -16,6 +16,7 @@
 #include "support/program_files.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,32 @@ TEST_F(ReadStateTest, MarkReadTakesEverySelectedItemAndCutsLongOnes) {
   EXPECT_EQ(NextSelectedItem(ArticleListBox, LIT_FIRST), LIT_NONE);
   EXPECT_EQ(Count(), 3);
   EXPECT_EQ(ReadTextFile("group.sub"), std::string(kGroup) + "\n0\n2\n4\n.\n.\n");
+}
+
+// group.sub standing as a directory cannot be replaced, even by root: the
+// marks stay in the table and the status line says the file was not saved.
+TEST_F(ReadStateTest, AFailedSaveOfTheMarksIsSaid) {
+  OpenGroup(0, {}, 2);
+  ListArticles({Item(' ', 1), Item(' ', 2)});
+  ASSERT_TRUE(std::filesystem::create_directory("group.sub"));
+  Select(1);
+  Command(CMD_MARK_READ);
+  EXPECT_EQ(Text(StatusLine), "Cannot save group.sub");
+  EXPECT_EQ(Marks(), (std::vector<LONG>{2}));
+  std::filesystem::remove("group.sub");
+}
+
+// A full mark table takes no more: the article stays unread, and says so.
+TEST_F(ReadStateTest, AMarkThatFindsNoRoomLeavesTheArticleUnread) {
+  std::vector<LONG> marks;
+  for (LONG m = 0; m < kMaxReadMarks; ++m) marks.push_back(1000 + 2 * m);
+  OpenGroup(500, marks, 2);
+  ListArticles({Item(' ', 99999)});
+  Select(0);
+  Command(CMD_MARK_READ);
+  EXPECT_EQ(Markers(), " ");
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(Text(StatusLine), "Too many read marks in this group; the article stays unread.");
 }
 
 TEST_F(ReadStateTest, MarkUnreadTakesOnlyReadItemsAndBringsStartArticleDown) {

@@ -197,6 +197,50 @@ TEST(GroupTableLimits, TheTableRefusesThe2001stGroup) {
   EXPECT_EQ(subscribedCount, kMaxSubscribedGroups);
 }
 
+// A file the reader cannot take whole - damaged bytes, more than the tables
+// hold - is read as far as it goes, and the next rewrite keeps what it skipped.
+TEST(GroupFile, ARewriteKeepsWhatTheReaderSkipped) {
+  using namespace std::string_literals;
+  std::string manyGroups, manyMarks = "big.marks\r\n100\r\n";
+  for (int i = 0; i < kMaxSubscribedGroups + 2; ++i)
+    manyGroups += "g." + std::to_string(i) + "\r\n0\r\n" + std::to_string(i + 1) + "\r\n.\r\n";
+  for (int m = 0; m < kMaxReadMarks + 3; ++m) manyMarks += std::to_string(200 + 2 * m) + "\r\n";
+  manyMarks += ".\r\n.\r\n";
+  const struct {
+    const char* what;
+    std::string file;
+    std::string rewritten;  // empty: the file itself
+    int groups;
+  } cases[] = {
+      {"groups past the table's end", manyGroups + ".\r\n", "", kMaxSubscribedGroups},
+      {"marks past the mark table's end", manyMarks, "", 1},
+      {"a NUL inside a name and a mark",
+       "a.b\0c\r\n5\r\n7\0\r\n.\r\nnext.group\r\n9\r\n.\r\n.\r\n"s,
+       "a.bc\r\n5\r\n7\r\n.\r\nnext.group\r\n9\r\n.\r\n.\r\n", 2},
+      {"lines ending in CR alone", "a.one\r1\r2\r.\ra.two\r3\r.\r.\r",
+       "a.one\r\n1\r\n2\r\n.\r\na.two\r\n3\r\n.\r\n.\r\n", 2},
+  };
+  DataTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("group.sub", c.file);
+    ASSERT_TRUE(ReadGroupFile(dir.file("group.sub").c_str()));
+    EXPECT_EQ(subscribedCount, c.groups);
+    ASSERT_TRUE(WriteGroupFile(dir.file("group.sub").c_str()));
+    EXPECT_EQ(dir.read("group.sub"), c.rewritten.empty() ? c.file : c.rewritten);
+  }
+  // The marks past the table count as read until the article is unmarked.
+  dir.write("group.sub", manyMarks);
+  ASSERT_TRUE(ReadGroupFile(dir.file("group.sub").c_str()));
+  const LONG last = 200 + 2 * (kMaxReadMarks + 2);
+  EXPECT_TRUE(IsArticleRead(0, last));
+  EXPECT_TRUE(GroupFileCarriesMore());
+  RemoveReadMark(0, last);
+  EXPECT_FALSE(IsArticleRead(0, last));
+  ASSERT_TRUE(WriteGroupFile(dir.file("group.sub").c_str()));
+  EXPECT_EQ(dir.read("group.sub").find("\r\n" + std::to_string(last) + "\r\n"), std::string::npos);
+}
+
 // A full mark table makes room only where no read state changes; otherwise
 // the new mark is refused and every earlier one kept.
 TEST(GroupTableLimits, FullMarkTableKeepsEveryMark) {
