@@ -121,6 +121,12 @@ MRESULT OnDecodeQueueRequest(MPARAM what) {
       return MRFROMLONG(1);
     case kDecodeQueueEndIfEmpty:
       if (DecodeQueueCount() > 0) return MRFROMLONG(2);
+      // An Abort All the run found no check point for ends with the run:
+      // left set, it would empty the queue of the next run at its start.
+      if (DecodeAbort != 0) {
+        WinSetWindowText(DecodeStatusLine, "");
+        DecodeAbort = 0;
+      }
       DecodeBusy = 0;
       return MRFROMLONG(1);
   }

@@ -346,18 +346,23 @@ void Abort(Run& run) {
 }
 
 // Clears DecodeBusy when the worker ends without handing it back through
-// the window.
+// the window. A run that ends early (no session, a refused login) with an
+// Abort All waiting carries it out on the way, as Abort All does while no
+// worker runs, rather than leave it to cut a later run short.
 class BusyFlag {
  public:
-  BusyFlag() = default;
+  explicit BusyFlag(HWND hwndMain) : hwndMain_(hwndMain) {}
   BusyFlag(const BusyFlag&) = delete;
   BusyFlag& operator=(const BusyFlag&) = delete;
   ~BusyFlag() {
-    if (!handedBack_) DecodeBusy = 0;
+    if (handedBack_) return;
+    if (DecodeAbort != 0 && AskQueue(hwndMain_, kDecodeQueueAbort) == 1) return;
+    DecodeBusy = 0;
   }
   void handedBack() { handedBack_ = true; }
 
  private:
+  HWND hwndMain_;
   bool handedBack_ = false;
 };
 
@@ -373,7 +378,7 @@ bool EnsureSession(nntp::ServerConnection& conn, const DecodeStart& start, nntp:
 }
 
 void UUDecodeWorker(HWND hwndMain, DecodeStart& start) {
-  BusyFlag busy;  // made first, so it is given back after the scope closes everything
+  BusyFlag busy(hwndMain);  // made first, so it is given back after the scope closes everything
   nntp::WorkerScope scope(StatusLine);
   DecodeBusy = 1;
   nntp::ServerConnection& conn = scope.connection();

@@ -5,6 +5,7 @@
 
 #include "app/command_handlers.h"
 #include "data/settings.h"
+#include "platform/os/services.h"
 #include "support/run_program.h"
 #include "support/program_files.h"
 #include "support/scripted_nntp.h"
@@ -108,6 +109,71 @@ TEST_F(ScriptedDecodeTest, PauseDuringTheBeginSearchThenAbortAll) {
   EXPECT_EQ(DecodeAbort, 0);
   EXPECT_EQ(twtest::ReadTextFile("file.uue"), "");
   EXPECT_FALSE(std::filesystem::exists("decoded/cat.txt"));
+}
+
+// Abort All asked for when the run has no check point left to act on it: an
+// article that is gone, or a login that is refused. The run carries it out
+// as it ends, and the next run is not cut short by it.
+TEST_F(ScriptedDecodeTest, AnAbortAllTheRunEndsBeforeActingOnIsNotLeftForTheNextRun) {
+  ostest::SetSilentBeeps(true);
+  const struct {
+    const char* what;
+    bool login;
+    const char* number;
+    std::vector<std::string> texts;  // DecodeStatusLine's, first run
+  } cases[] = {
+      {"the last article is gone", false, "9", {"Aborting UUDecode.", "No article 9 in tw.scripted.", ""}},
+      {"the login is refused", true, "1", {"Aborting UUDecode.", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("decoded");
+    ScriptedNntpServer srv;
+    int logins = 0;
+    srv.on("authinfo user", {"381 password please"});
+    srv.on("authinfo pass", [&](const std::string&) {
+      // The first answer waits until Abort All has been asked for.
+      ScriptedNntpServer::Reply r{logins++ == 0 ? "502 access denied" : "281 welcome"};
+      r.hold = true;
+      return r;
+    });
+    srv.on("group", {"211 2 1 9 tw.scripted"});
+    srv.on("stat 9", {"423 no such article"});
+    srv.on("stat", {"223 1 <a@b> status"});
+    srv.on("xhdr", ScriptedNntpServer::Reply::Multi("221 lines follow", {"1 4"}));
+    srv.on("body", ScriptedNntpServer::Reply::Multi("222 body", {"begin 644 cat.txt", "#0V%T", "`", "end"}));
+    ASSERT_TRUE(srv.start());
+    settings = Settings{};
+    std::snprintf(settings.newsServer, sizeof settings.newsServer, "%s", srv.server().c_str());
+    if (c.login) {
+      settings.useAuthentication = 1;
+      std::snprintf(settings.loginName, sizeof settings.loginName, "ann");
+      std::snprintf(settings.loginPassword, sizeof settings.loginPassword, "pw");
+    }
+    pmtest::WatchWindow(DecodeStatusLine);
+    EnqueueDecodeEntry((std::string(c.number) + " first").c_str(), c.number, "tw.scripted");
+    StartUUDecodeWorker(client_);
+    AbortDecoding(client_);
+    srv.release();
+    ASSERT_TRUE(pmtest::RunUntil([] { return DecodeBusy == 0; }, kWorkerWaitMs));
+    std::vector<std::string> texts;
+    for (const auto& e : pmtest::WatchedEvents(DecodeStatusLine)) texts.push_back(e.text);
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(DecodeQueueCount(), 0);
+    EXPECT_TRUE(twtest::ListItems(DecodeQueueListBox).empty());
+    pmtest::StopWatching();
+
+    pmtest::WatchWindow(DecodeStatusLine);
+    EnqueueDecodeEntry("1 cat", "1", "tw.scripted");
+    StartUUDecodeWorker(client_);
+    ASSERT_TRUE(pmtest::RunUntil([] { return DecodeBusy == 0; }, kWorkerWaitMs));
+    texts.clear();
+    for (const auto& e : pmtest::WatchedEvents(DecodeStatusLine)) texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Loading article...", "UUDecoding Article...", "Done."}));
+    EXPECT_EQ(twtest::ReadBinaryFile("decoded/cat.txt"), "Cat");
+    pmtest::StopWatching();
+  }
+  ostest::SetSilentBeeps(false);
 }
 
 }  // namespace
