@@ -114,11 +114,19 @@ bool ReadReplyHeader(const char* headFile, const char* number, ReplyHeader& out)
   if (!file.gets(line, sizeof line)) return false;
   const std::vector<std::string> status = Words(Trimmed(line));
   if (status.size() < 2 || status[1] != number) return false;
-  out = ReplyHeader{};
+  std::vector<std::string> lines;
+  while (file.gets(line, sizeof line)) lines.emplace_back(line);
+  out = ParseReplyHeader(lines);
+  if (out.messageId.empty() && status.size() >= 3 && status[2].front() == '<') out.messageId = status[2];
+  return true;
+}
+
+ReplyHeader ParseReplyHeader(const std::vector<std::string>& lines) {
+  ReplyHeader out;
   // Unfolds each field: a line that begins with a blank continues the one before.
   std::vector<std::string> fields;
-  while (file.gets(line, sizeof line)) {
-    const std::string text = WithoutLineEnd(line);
+  for (const std::string& line : lines) {
+    const std::string text = WithoutLineEnd(line.c_str());
     if (text == "." || text.empty()) break;
     if ((text[0] == ' ' || text[0] == '\t') && !fields.empty()) fields.back() += " " + Trimmed(text);
     else fields.push_back(text);
@@ -127,8 +135,7 @@ bool ReadReplyHeader(const char* headFile, const char* number, ReplyHeader& out)
     if (HasFieldName(f, "Message-ID")) out.messageId = Trimmed(f.substr(11));
     else if (HasFieldName(f, "References")) out.references = Trimmed(f.substr(11));
   }
-  if (out.messageId.empty() && status.size() >= 3 && status[2].front() == '<') out.messageId = status[2];
-  return true;
+  return out;
 }
 
 std::string FollowUpReferences(const ReplyHeader& header) {

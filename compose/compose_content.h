@@ -3,6 +3,7 @@
 // article for a reply, two empty lines and the signature.
 #pragma once
 #include <string>
+#include <vector>
 
 // The version the X-Newsreader header and the About box name.
 inline constexpr char kVersionText[] = "V0.99b35 - Final";
@@ -44,6 +45,9 @@ struct ReplyHeader {
 // status line "221 NUMBER <id>"). False when the file is missing or holds
 // another article's header.
 bool ReadReplyHeader(const char* headFile, const char* number, ReplyHeader& out);
+// The same from the header lines after the status line (each with or
+// without its line end), up to an empty line or ".".
+ReplyHeader ParseReplyHeader(const std::vector<std::string>& lines);
 // The References value of a follow-up: the article's own References followed
 // by its Message-ID, the oldest ones after the first dropped while the line
 // would be too long for a header.

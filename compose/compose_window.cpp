@@ -6,6 +6,7 @@
 #include "app/command_handlers.h"
 #include "app/help.h"
 #include "compose/compose_window_parts.h"
+#include "compose/reply_header_worker.h"
 #include "data/article_table.h"
 #include "data/settings.h"
 #include "articles/article_worker.h"
@@ -13,6 +14,7 @@
 #include "platform/pm/pm.h"
 #include "resources/compose_ids.h"
 #include "resources/resource_ids.h"
+#include "shell/messages.h"
 
 #include <map>
 #include <vector>
@@ -75,6 +77,14 @@ void Cut(HWND dlg) { SendToBody(dlg, MLM_CUT); }
 void Paste(HWND dlg) { SendToBody(dlg, MLM_PASTE); }
 void Help(HWND dlg) { ShowHelpText(dlg); }
 
+// The fetched header of the replied article, unless one is known already.
+void TakeReplyHeader(HWND dlg, const ReplyHeader* header) {
+  auto it = States().find(dlg);
+  if (!header || it == States().end() || !it->second.references.empty()) return;
+  it->second.references = FollowUpReferences(*header);
+  it->second.inReplyTo = header->messageId;
+}
+
 struct ComposeCommand {
   ULONG id;
   void (*handler)(HWND);
@@ -124,6 +134,7 @@ MRESULT ComposeDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND: return OnCommand(dlg, mp1);
     case WM_CLOSE: Discard(dlg); return 0;
     case WM_DESTROY: States().erase(dlg); return 0;
+    case UM_REPLYHEADER: TakeReplyHeader(dlg, static_cast<const ReplyHeader*>(PVOIDFROMMP(mp1))); return 0;
   }
   return WinDefDlgProc(dlg, msg, mp1, mp2);
 }
@@ -141,6 +152,8 @@ void PrepareReply(const char* number, ComposeOpening& open) {
   if (headIsThis) {
     open.references = FollowUpReferences(header);
     open.inReplyTo = header.messageId;
+  } else {
+    open.replyTo = number;
   }
   ArticleRecord record;
   open.tail = InitialTail(kSignatureFileName);
@@ -162,7 +175,9 @@ HWND OpenCompose(const char* replyTo) {
   open.group = group;
   if (replyTo && *replyTo) PrepareReply(replyTo, open);
   else open.tail = InitialTail(kSignatureFileName);
-  return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ComposeDlgProc, NULLHANDLE, DLG_COMPOSE, &open);
+  const HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ComposeDlgProc, NULLHANDLE, DLG_COMPOSE, &open);
+  if (dlg && !open.replyTo.empty()) StartReplyHeaderWorker(dlg, open.group.c_str(), open.replyTo.c_str());
+  return dlg;
 }
 
 void OpenComposeWindow(HWND, const char* replyTo) { OpenCompose(replyTo); }

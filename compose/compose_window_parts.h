@@ -16,6 +16,7 @@ struct ComposeOpening {
   std::string tail;         // and after it; CR LF between lines
   std::string references;   // for a follow-up
   std::string inReplyTo;    // for a reply mail
+  std::string replyTo;      // the replied article's number when its header must be fetched
 };
 
 // What one open window keeps beyond its controls.

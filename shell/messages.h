@@ -55,3 +55,9 @@ constexpr LONG kDecodeQueueAbort = 2;
 // The worker would end: when no entry waits, DecodeBusy is cleared and the
 // message returns 1 (the worker ends); when entries wait it returns 2.
 constexpr LONG kDecodeQueueEndIfEmpty = 3;
+
+// The header of the article a compose window replies to, fetched because
+// head.txt held another article's. Sent (and waited for) by
+// ReplyHeaderWorker to that compose window, not to MainWindow. mp1 = const
+// ReplyHeader*, valid while the message is handled; mp2 0.
+constexpr ULONG UM_REPLYHEADER = 0x1020;

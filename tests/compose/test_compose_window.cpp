@@ -3,12 +3,14 @@
 // anything is dropped, a file that cannot be written, attachments, the
 // editing commands, and two windows beside a usable main window.
 #include "compose/compose_window.h"
+#include "compose/compose_window_parts.h"
 #include "compose/outgoing_files.h"
 #include "compose_fixture.h"
 #include "data/article_table.h"
 #include "nntp/connection_test_helpers.h"
 #include "resources/compose_ids.h"
 #include "resources/resources.h"
+#include "support/scripted_nntp.h"
 
 #include <filesystem>
 #include <fstream>
@@ -153,6 +155,26 @@ TEST_F(ComposeWindowTest, ReplyOpensWithSubjectRecipientAndQuoteAndSendsAFollowU
   EXPECT_EQ(nntp::PostQueueDrainer.load(), 0);
   EXPECT_TRUE(pmtest::RunUntil([] { return Status() == "Connect error"; }, composetest::kWorkerWaitMs));
   EXPECT_TRUE(OsFileExists("mail.txt"));
+}
+
+TEST_F(ComposeWindowTest, AReplyWhoseHeaderHeadTxtLacksFetchesItAndQuotesNothingElse) {
+  ArticleRecord records[] = {Record("11", " Other", "x@y"), Record("12", " Hello", "bob@example.org (Bob)")};
+  ReplaceArticleTable(records, 2);
+  WriteTextFile("article.txt", "the body of article 11\r\n");
+  WriteTextFile("head.txt", "221 11 <b@x>\r\nMessage-ID: <b@x>\r\n.\r\n");
+  ScriptedNntpServer srv;
+  srv.on("group", ScriptedNntpServer::Reply{"211 2 11 12 tw.test.post"});
+  srv.on("head 12", ScriptedNntpServer::Reply::Multi("221 12 <c@x>", {"Message-ID: <c@x>", "References: <a@x>"}));
+  ASSERT_TRUE(srv.start());
+  Set(settings.newsServer, srv.server());
+  Connected = 1;
+  const HWND dlg = Open("12");
+  EXPECT_EQ(Body(dlg), "bob@example.org (Bob) wrote:\r\n\r\n\r\n\r\n") << "article.txt is another article's";
+  ASSERT_TRUE(pmtest::RunUntil([dlg] { return !ComposeStateOf(dlg).references.empty(); },
+                               composetest::kWorkerWaitMs));
+  EXPECT_EQ(ComposeStateOf(dlg).references, "<a@x> <c@x>");
+  EXPECT_EQ(ComposeStateOf(dlg).inReplyTo, "<c@x>");
+  Connected = 0;
 }
 
 TEST_F(ComposeWindowTest, ReplyToAnArticleNotInTheTableStartsEmpty) {
