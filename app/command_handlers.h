@@ -1,32 +1,18 @@
 // The work that MainWindow's commands, notifications and start-up hand on to
-// other parts of the program: workers, dialogs, and the actions on articles
-// and lists. Each is defined once; those not built yet are empty in
-// app/pending_handlers.cpp, and whoever builds one moves it out of there.
+// dialogs and to the actions on articles and lists. Each is defined once;
+// those not built yet are empty in app/pending_handlers.cpp, and whoever
+// builds one moves it out of there. The workers' starters are declared in
+// the workers' own headers.
 //
-// All run on the main thread; a worker starter returns at once.
+// All run on the main thread.
 #pragma once
 #include "platform/types.h"
 
-// ---------------------------------------------------------------- workers
-// Each starts its thread with MainWindow's handle and returns.
-void StartConnectWorker(HWND hwndMain);
-// Connect to Server (1) and Offline Mode (0): OnlineMode takes `onlineMode`
-// only when the run starts, so a command refused while a run is active
-// changes nothing.
-void StartConnectWorkerInMode(HWND hwndMain, int onlineMode);
-void StartGroupListWorker(HWND hwndMain);
-void StartGroupListLoader(HWND hwndMain);
-// The group to subscribe to is the selected all-groups item's text.
-void StartSubscribeWorker(HWND hwndMain, const char* groupName);
-void StartOfflineWorker(HWND hwndMain);
-// Decodes the articles waiting in the decode queue; started only while
-// DecodeBusy is 0.
-void StartUUDecodeWorker(HWND hwndMain);
-
 // ---------------------------------------------------------------- start-up
-void OpenSettingsNotebook(HWND hwndMain);
 // The kill patterns of tidewell.kil into KillListBox.
 void LoadKillFile();
+// KillListBox into tidewell.kil: called after every change of the list.
+bool SaveKillFile();
 
 // ---------------------------------------------------------------- reading
 // Opening a group once HeaderBusy has been found clear: the selected

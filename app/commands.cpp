@@ -7,6 +7,10 @@
 
 #include "app/about_dialog.h"
 #include "app/command_handlers.h"
+#include "settings/settings_notebook.h"
+#include "offline/offline_worker.h"
+#include "nntp/subscribe_worker.h"
+#include "nntp/connect_worker.h"
 #include "shell/flags.h"
 #include "app/help.h"
 #include "app/layout.h"
@@ -17,13 +21,11 @@
 #include "data/article_table.h"
 #include "nntp/group_list_worker.h"
 #include "shell/window_ids.h"
+#include "data/text_lines.h"
 #include "platform/pm/pm.h"
 #include "resources/command_ids.h"
 
 namespace {
-
-// List item texts are read back with this limit (179 characters).
-constexpr int kItemTextBytes = 180;
 
 constexpr const char* kRetrievingGroups = "Retrieving groups, Be Patient.";
 constexpr const char* kStillRetrievingGroups = "Still Retrieving groups, Be Patient.";
@@ -31,11 +33,11 @@ constexpr const char* kStillRetrievingGroups = "Still Retrieving groups, Be Pati
 void SetStatus(const char* text) { WinSetWindowText(StatusLine, text); }
 
 // The text of the first selected item of `list`; false with none selected.
-bool FirstSelectedText(HWND list, char (&text)[kItemTextBytes]) {
+bool FirstSelectedText(HWND list, char (&text)[kListItemBytes]) {
   text[0] = '\0';
   const LONG index = LONGFROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
   if (index < 0) return false;
-  WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(index), kItemTextBytes),
+  WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<SHORT>(index), kListItemBytes),
              MPFROMP(text));
   return true;
 }
@@ -55,7 +57,7 @@ void Subscribe(HWND hwnd, const char* busyText) {
     SetStatus(busyText);
     return;
   }
-  char group[kItemTextBytes];
+  char group[kListItemBytes];
   // Nothing selected: there is no group to subscribe to.
   if (!FirstSelectedText(AllGroupsListBox, group)) return;
   StartSubscribeWorker(hwnd, group);
@@ -70,7 +72,7 @@ void CmdFindGroup(HWND hwnd) {
                   "Newsgroups Not Loaded.", 0, MB_OK | MB_ERROR);
     return;
   }
-  char pattern[kItemTextBytes] = {};
+  char pattern[kListItemBytes] = {};
   RunFindGroupDialog(hwnd, pattern, sizeof pattern);
   const LONG found = LONGFROMMR(WinSendMsg(AllGroupsListBox, LM_SEARCHSTRING,
                                            MPFROM2SHORT(LSS_SUBSTRING, LIT_FIRST), MPFROMP(pattern)));
@@ -112,8 +114,8 @@ void CmdPost(HWND hwnd) { OpenComposeWindow(hwnd, ""); }
 // the first blank) becomes the current one, which the kill-file author and
 // decoding then act on too; with none selected, the article last shown.
 void CmdReply(HWND hwnd) {
-  char item[kItemTextBytes];
-  char number[kItemTextBytes] = {};
+  char item[kListItemBytes];
+  char number[kListItemBytes] = {};
   if (FirstSelectedText(ArticleListBox, item)) {
     const char* text = item[0] ? item + 1 : item;
     std::strncpy(number, text, std::strcspn(text, " "));

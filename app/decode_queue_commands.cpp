@@ -2,6 +2,7 @@
 // article list, the Remove, Pause and Abort All buttons, and the changes the
 // decode worker asks for.
 #include "app/command_handlers.h"
+#include "uudecode/uudecode_worker.h"
 #include "shell/flags.h"
 #include "app/main_window.h"
 #include "app/notifications.h"

@@ -2,7 +2,9 @@
 #include "app/find_group_dialog.h"
 
 #include "app/command_handlers.h"
+#include "nntp/subscribe_worker.h"
 #include "app/main_window.h"
+#include "data/text_lines.h"
 #include "platform/pm/pm.h"
 #include "resources/find_group_ids.h"
 #include "resources/resource_ids.h"
@@ -10,9 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-// A list item read back holds at most 179 characters.
-constexpr int kItemTextBytes = 180;
 
 // The dialog is modal and only one is open at a time; what it keeps between
 // presses lives here, set afresh when it opens.
@@ -62,9 +61,9 @@ void OnSubscribe(HWND dlg) {
   const LONG index = LONGFROMMR(WinSendMsg(AllGroupsListBox, LM_QUERYSELECTION,
                                            MPFROMSHORT(LIT_FIRST), 0));
   if (index < 0) return;
-  char group[kItemTextBytes] = {};
+  char group[kListItemBytes] = {};
   WinSendMsg(AllGroupsListBox, LM_QUERYITEMTEXT,
-             MPFROM2SHORT(static_cast<SHORT>(index), kItemTextBytes), MPFROMP(group));
+             MPFROM2SHORT(static_cast<SHORT>(index), kListItemBytes), MPFROMP(group));
   StartSubscribeWorker(dlg, group);
 }
 

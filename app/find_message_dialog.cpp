@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/command_handlers.h"
+#include "uudecode/uudecode_worker.h"
 #include "shell/flags.h"
 #include "app/main_window.h"
 #include "app/read_state.h"

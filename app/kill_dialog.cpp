@@ -73,3 +73,5 @@ void OpenAddKillPatternDialog(HWND hwndMain) {
 }
 
 void LoadKillFile() { LoadKillList(KillListBox, kKillFileName); }
+
+bool SaveKillFile() { return SaveKillList(KillListBox, kKillFileName); }

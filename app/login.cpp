@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "data/user_editor.h"
+#include "app/user_editor.h"
 #include "data/user_table.h"
 #include "platform/os/services.h"
 #include "platform/pm/pm.h"

@@ -8,6 +8,7 @@
 #include "app/notifications.h"
 
 #include "app/command_handlers.h"
+#include "nntp/group_list_loader.h"
 #include "shell/flags.h"
 #include "app/main_window.h"
 #include "platform/pm/pm.h"

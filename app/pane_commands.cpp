@@ -5,6 +5,8 @@
 #include "app/layout.h"
 #include "app/layout_steps.h"
 #include "app/main_window.h"
+#include "nntp/group_list_loader.h"
+#include "nntp/group_list_worker.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
 

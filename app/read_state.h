@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "platform/types.h"
+#include "shell/list_items.h"
 
 // Shown when group.sub cannot be written: the read state then lives only in
 // the table until a later write succeeds.
@@ -21,16 +22,11 @@ inline constexpr char kTextReadMarksFull[] = "Too many read marks in this group;
 // Main thread only.
 void SaveGroupFile();
 
-// List items are read back with at most 179 characters.
-constexpr int kListItemBytes = 180;
 
 // The SubscribedListBox item of a group: the count left-aligned in 5
 // characters, the name and one blank.
 void FormatGroupLine(char* out, std::size_t size, LONG count, const char* name);
 
-// The item of group `name` in SubscribedListBox by the whole-name rule; -1
-// when there is none.
-LONG FindGroupItem(const char* name);
 // Writes the group's item again with `count` (below 0 shows 0).
 void SetGroupCount(const char* name, LONG count);
 
@@ -39,9 +35,6 @@ void SetGroupCount(const char* name, LONG count);
 LONG NextSelectedItem(HWND list, LONG previous);
 // The commands that walk the selected articles do nothing at all then.
 bool ArticleListEmpty();
-// The text of item `index`, cut to size - 1 characters; false when there is
-// no such item.
-bool QueryItemText(HWND list, LONG index, char* text, int size);
 
 // Item `index` of ArticleListBox gets "*"; its number joins the record's
 // marks and the group's count goes down by one (never below 0) unless it

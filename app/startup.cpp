@@ -5,6 +5,8 @@
 #include "app/frame_position.h"
 #include "app/login.h"
 #include "app/main_window.h"
+#include "settings/settings_notebook.h"
+#include "nntp/connect_worker.h"
 #include "data/settings.h"
 #include "data/user_table.h"
 #include "platform/os/services.h"

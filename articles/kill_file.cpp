@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "shell/windows.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
 
@@ -68,4 +67,3 @@ bool KillListHolds(HWND killList, const char* pattern) {
   return found >= 0;
 }
 
-bool SaveKillFile() { return SaveKillList(KillListBox, kKillFileName); }

@@ -39,6 +39,3 @@ bool SaveKillList(HWND killList, const char* fileName);
 // Whether an item of `killList` equals `pattern` exactly, letter case
 // included.
 bool KillListHolds(HWND killList, const char* pattern);
-
-// KillListBox into tidewell.kil: called after every change of the list.
-bool SaveKillFile();

@@ -4,6 +4,9 @@
 
 class TextFile;
 
+// A list item read back holds at most 179 characters.
+constexpr int kListItemBytes = 180;
+
 // Reads one whole line of `file` into `out` (at most size - 1 characters of
 // it, terminated), without its line end; a carriage return left before the
 // line end goes with it. The rest of a longer line is skipped, so it never

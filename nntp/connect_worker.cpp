@@ -7,10 +7,9 @@
 // and a write of group.sub from the main thread loses nothing.
 #include "nntp/connect_worker.h"
 
-#include "app/command_handlers.h"
 #include "shell/flags.h"
 #include "shell/windows.h"
-#include "app/read_state.h"
+#include "shell/list_items.h"
 #include "data/subscribed_table.h"
 #include "nntp/news_session.h"
 #include "nntp/queued_posts.h"
@@ -29,9 +28,6 @@
 #include <vector>
 
 namespace {
-
-// A list item read back holds at most 179 characters.
-constexpr int kItemTextBytes = 180;
 
 // GroupsBusy is set once the list is being rebuilt and cleared when the run
 // ends, however it ends; a run that never rebuilt leaves it alone.
@@ -128,7 +124,7 @@ int SubscribedCountNow() {
 
 // The group's item at the end of the list; a negative count shows as 0.
 void InsertGroupItem(const char* name, long count) {
-  char item[kItemTextBytes];
+  char item[kListItemBytes];
   FormatSubscribedItem(item, sizeof item, count < 0 ? 0 : count, name, false);
   WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
 }

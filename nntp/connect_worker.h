@@ -31,3 +31,11 @@ struct ConnectStart {
 // and posts the queue; otherwise it lists the groups with their counts in
 // the offline file. Started through StartConnectWorker only.
 void ConnectWorker(HWND hwndMain, ConnectStart& start);
+
+// Starts a run with MainWindow's handle and returns; refused with
+// kTextStillUpdating while one is active.
+void StartConnectWorker(HWND hwndMain);
+// Connect to Server (1) and Offline Mode (0): OnlineMode takes `onlineMode`
+// only when the run starts, so a command refused while a run is active
+// changes nothing.
+void StartConnectWorkerInMode(HWND hwndMain, int onlineMode);

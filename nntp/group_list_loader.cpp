@@ -1,7 +1,6 @@
 // The load of group.lst into the all-groups list, and its starter.
 #include "nntp/group_list_loader.h"
 
-#include "app/command_handlers.h"
 #include "shell/flags.h"
 #include "shell/messages.h"
 #include "shell/window_ids.h"

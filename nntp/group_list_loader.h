@@ -48,3 +48,6 @@ inline std::atomic<int> GroupListLoadsActive{0};
 // title "All Newsgroups: N", sets AllGroupsLoaded and clears GroupsBusy.
 // Loads run one after another, never side by side.
 void GroupListLoader(HWND hwndMain);
+
+// Starts a load with `hwndMain`'s lists.
+void StartGroupListLoader(HWND hwndMain);

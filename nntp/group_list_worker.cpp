@@ -6,7 +6,6 @@
 // loader never reads one.
 #include "nntp/group_list_worker.h"
 
-#include "app/command_handlers.h"
 #include "shell/flags.h"
 #include "shell/windows.h"
 #include "shell/messages.h"

@@ -45,3 +45,6 @@ struct GroupListStart {
 // GroupsBusy, set by whoever started it, is cleared when it fails and left
 // for the loader when the list is ready.
 void GroupListWorker(HWND hwndMain, GroupListStart& start);
+
+// Starts a download unless one is running already.
+void StartGroupListWorker(HWND hwndMain);

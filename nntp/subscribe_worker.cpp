@@ -5,10 +5,9 @@
 // marks and the header loader act on.
 #include "nntp/subscribe_worker.h"
 
-#include "app/command_handlers.h"
 #include "shell/flags.h"
 #include "shell/windows.h"
-#include "app/read_state.h"
+#include "shell/list_items.h"
 #include "data/article_table.h"
 #include "data/subscribed_table.h"
 #include "nntp/news_session.h"
@@ -21,9 +20,6 @@
 #include <cstring>
 
 namespace {
-
-// A list item read back holds at most 179 characters.
-constexpr int kItemTextBytes = 180;
 
 enum class AddResult { Added, AddedNotSaved, AlreadySubscribed, NameTooLong, TableFull };
 
@@ -45,7 +41,7 @@ AddResult AddSubscription(const char* name) {
 // meanwhile and list this one itself; it is listed once.
 void ListNewGroup(const char* name, long count) {
   if (FindGroupItem(name) >= 0) return;
-  char item[kItemTextBytes];
+  char item[kListItemBytes];
   FormatSubscribedItem(item, sizeof item, count, name, true);
   WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
 }

@@ -24,3 +24,7 @@ struct SubscribeStart {
 // The thread, started through StartSubscribeWorker only. `window` is the main window or the
 // Find Group dialog that asked.
 void SubscribeWorker(HWND window, SubscribeStart& start);
+
+// Subscribes to `groupName` (the selected all-groups item's text); refused
+// with kTextStillSubscribing while a run is active.
+void StartSubscribeWorker(HWND window, const char* groupName);

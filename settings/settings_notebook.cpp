@@ -8,7 +8,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/command_handlers.h"
 #include "platform/pm/pm.h"
 #include "resources/resource_ids.h"
 #include "resources/settings_ids.h"

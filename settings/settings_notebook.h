@@ -12,6 +12,9 @@ constexpr ULONG UM_SAVEPAGE = 0x100A;
 
 inline constexpr const char* kSignatureFileName = "tidewell.sig";
 
+// Opens the notebook modally, owned by `hwndMain`.
+void OpenSettingsNotebook(HWND hwndMain);
+
 MRESULT SettingsNotebookDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The page procedures, one per page dialog.

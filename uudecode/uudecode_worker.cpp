@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/command_handlers.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
 #include "platform/os/services.h"
@@ -313,7 +312,7 @@ Taken TakeArticle(Run& run, const DecodeQueueEntry& entry) {
       return abort ? Taken::Aborted : terminated ? Taken::Done : Taken::Lost;
     f.insideFile = true;
     StartFile(f, run.line);
-    ShowDecodeStatus(kTextLoadingArticle);
+    ShowDecodeStatus(kTextDecodeLoadingArticle);
     WinSendMsg(run.hwndMain, UM_DECODEPROGRESS, MPFROMLONG(kClearBar), 0);
   }
   f.work.puts(run.line);

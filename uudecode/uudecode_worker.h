@@ -7,7 +7,7 @@
 #include "platform/types.h"
 
 // Status texts of the worker in DecodeStatusLine.
-inline constexpr char kTextLoadingArticle[] = "Loading article...";
+inline constexpr char kTextDecodeLoadingArticle[] = "Loading article...";
 
 // What a run is started with: the settings as they were when it was asked
 // for; changes made while it runs reach the next run.
@@ -19,3 +19,7 @@ struct DecodeStart {
 
 // The thread; `hwndMain` receives UM_DECODEPROGRESS and UM_DECODEQUEUE.
 void UUDecodeWorker(HWND hwndMain, DecodeStart& start);
+
+// Decodes the articles waiting in the decode queue; started only while
+// DecodeBusy is 0.
+void StartUUDecodeWorker(HWND hwndMain);

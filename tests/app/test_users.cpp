@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/login.h"
-#include "data/user_editor.h"
+#include "app/user_editor.h"
 #include "data/user_table.h"
 #include "main_window_fixture.h"
 #include "platform/os/services.h"

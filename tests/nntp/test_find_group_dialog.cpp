@@ -3,6 +3,7 @@
 #include "group_list_fixture.h"
 
 #include "app/command_handlers.h"
+#include "nntp/subscribe_worker.h"
 #include "app/find_group_dialog.h"
 #include "platform/pm/pmthread.h"
 #include "resources/find_group_ids.h"

@@ -3,6 +3,7 @@
 #include "group_list_fixture.h"
 
 #include "app/command_handlers.h"
+#include "nntp/subscribe_worker.h"
 #include "nntp/server_connection.h"
 #include "support/inn_server.h"
 

@@ -4,6 +4,7 @@
 #include "app/main_window_fixture.h"
 
 #include "app/command_handlers.h"
+#include "uudecode/uudecode_worker.h"
 #include "data/settings.h"
 #include "platform/os/services.h"
 #include "support/run_program.h"

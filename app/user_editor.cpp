@@ -1,4 +1,4 @@
-#include "data/user_editor.h"
+#include "app/user_editor.h"
 
 #include <cstring>
 
