@@ -151,7 +151,7 @@ class PreviousCounts {
     counts_.clear();
     const LONG items = LONGFROMMR(WinSendMsg(SubscribedListBox, LM_QUERYITEMCOUNT, 0, 0));
     for (LONG k = 0; k < items; ++k) {
-      char text[kItemTextBytes] = {};
+      char text[kListItemBytes] = {};
       WinSendMsg(SubscribedListBox, LM_QUERYITEMTEXT,
                  MPFROM2SHORT(static_cast<SHORT>(k), static_cast<SHORT>(sizeof text)), MPFROMP(text));
       char name[kGroupNameBytes];
