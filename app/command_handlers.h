@@ -38,9 +38,6 @@ void QueryCurrentArticle(char* number, int size);
 // The numbers of the first and the last article of the open group, or two
 // empty texts when none is loaded.
 void QueryArticleRange(char* first, char* last, int size);
-// Opens the compose window: a new article (`replyTo` empty) or a reply to
-// the article numbered `replyTo`.
-void OpenComposeWindow(HWND hwndMain, const char* replyTo);
 void SaveCurrentArticle(HWND hwndMain);
 void PrintCurrentArticle(HWND hwndMain);
 void OpenHeaderView(HWND hwndMain);

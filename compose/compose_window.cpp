@@ -3,8 +3,7 @@
 // when there is something to lose.
 #include "compose/compose_window.h"
 
-#include "app/command_handlers.h"
-#include "app/help.h"
+#include "shell/help.h"
 #include "compose/compose_window_parts.h"
 #include "compose/reply_header_worker.h"
 #include "data/article_table.h"

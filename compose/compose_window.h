@@ -8,6 +8,8 @@
 // article numbered `replyTo`, and returns it. The main window's commands
 // open it through OpenComposeWindow.
 HWND OpenCompose(const char* replyTo);
+// The same for the main window's commands.
+void OpenComposeWindow(HWND hwndMain, const char* replyTo);
 
 // The dialog procedure (for tests that drive the window through the hook).
 MRESULT ComposeDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,5 +1,5 @@
 // The help text.
-#include "app/help.h"
+#include "shell/help.h"
 
 #include "platform/pm/pm.h"
 
