@@ -9,11 +9,8 @@
 #include <cstddef>
 
 #include "platform/types.h"
+#include "data/subscribed_table.h"
 #include "shell/list_items.h"
-
-// Shown when group.sub cannot be written: the read state then lives only in
-// the table until a later write succeeds.
-inline constexpr char kTextCannotSaveGroupFile[] = "Cannot save group.sub";
 
 // Shown when a group's mark table has no room for one more read mark.
 inline constexpr char kTextReadMarksFull[] = "Too many read marks in this group; the article stays unread.";

@@ -23,6 +23,9 @@ constexpr std::size_t kGroupFileLineBytes = 200;
 constexpr int kGroupItemCountWidth = 5;
 
 inline constexpr const char* kGroupFileName = "group.sub";
+// Shown when group.sub cannot be written: the read state then lives only in
+// the table until a later write succeeds.
+inline constexpr char kTextCannotSaveGroupFile[] = "Cannot save group.sub";
 
 struct SubscribedGroup {
   char name[kGroupNameBytes];  // empty: an unsubscribed slot
