@@ -11,13 +11,16 @@
 #include "platform/pm/pm.h"
 
 MRESULT OnClose(HWND hwndMain) {
+  // The user directory belongs to the program running there already.
+  const bool ownsDirectory = AnotherInstanceRunning == 0;
   // Otherwise both files were written when they changed.
-  if (SaveOnExit != 0) {
+  if (SaveOnExit != 0 && ownsDirectory) {
     SaveGroupFile();
     SaveSettings();
   }
   StoreFramePosition(WinQueryWindow(hwndMain, QW_PARENT));
-  for (const char* name : kWorkingFiles) DosDelete(name);
+  if (ownsDirectory)
+    for (const char* name : kWorkingFiles) DosDelete(name);
   WinStoreWindowPos(kProfileApp, kFontsColorsKey, hwndMain);
   WinPostMsg(hwndMain, WM_QUIT, 0, 0);
   return 0;

@@ -9,6 +9,7 @@
 #include "nntp/connect_worker.h"
 #include "data/settings.h"
 #include "data/user_table.h"
+#include "platform/os/instance_lock.h"
 #include "platform/os/services.h"
 #include "platform/pm/pm.h"
 
@@ -33,6 +34,24 @@ bool LoginStep(HWND hwndMain) {
   return true;
 }
 
+// Held for the whole run: one program per user directory, or the second
+// one's rewrites would drop the first one's read marks.
+InstanceLock userDirectoryLock;
+
+// Returns false when another program runs in the user directory (the box has
+// been shown, and the program closes without touching the directory).
+bool LockStep(HWND hwndMain) {
+  if (!userDirectoryLock.acquire(kInstanceLockFileName)) {
+    AnotherInstanceRunning = 1;
+    CloseAfterFailedStart(hwndMain, kCaptionAlreadyRunning, kTextAlreadyRunning);
+    return false;
+  }
+  // Nothing of this run is being rewritten yet: any temporary here is what
+  // a program killed in mid-rewrite left.
+  RemoveStaleTemporaries();
+  return true;
+}
+
 }  // namespace
 
 void RunStartupSequence(HWND hwndMain) {
@@ -40,6 +59,7 @@ void RunStartupSequence(HWND hwndMain) {
   CreateMainWindowChildren(hwndMain);
   LoadDecodePictureFrames(hwndMain);
   if (!LoginStep(hwndMain)) return;
+  if (!LockStep(hwndMain)) return;
   if (!LoadSettings()) OpenSettingsNotebook(hwndMain);
   LoadKillFile();
   ReadViewersFile();

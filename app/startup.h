@@ -3,6 +3,11 @@
 #pragma once
 #include "platform/types.h"
 
+// The file in the user directory that the running program holds locked.
+inline constexpr char kInstanceLockFileName[] = "tidewell.lck";
+inline constexpr char kCaptionAlreadyRunning[] = "TideWell";
+inline constexpr char kTextAlreadyRunning[] = "TideWell is already running for this user.";
+
 // Runs inside WM_CREATE of MainWindow, before the frame is placed or shown.
 void RunStartupSequence(HWND hwndMain);
 

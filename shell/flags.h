@@ -34,3 +34,6 @@ inline std::atomic<int> DecodePaused{0};
 inline std::atomic<int> DecodeAbort{0};
 // Shutdown rewrites group.sub and news.rc.
 inline std::atomic<int> SaveOnExit{0};
+// 1 when the start found another program running in the user directory: the
+// run then ends without saving or removing anything there.
+inline std::atomic<int> AnotherInstanceRunning{0};

@@ -15,7 +15,9 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "data/user_table.h"
+#include "platform/os/instance_lock.h"
 #include "platform/os/services.h"
+#include "shell/flags.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/testhook.h"
 #include "resources/login_ids.h"
@@ -124,6 +126,51 @@ TEST_F(StartupTest, RightPasswordEntersTheUserDirectory) {
       },
       // The old reversible value is replaced by a hash once it has matched.
       ExitedWithCode(0), "code=0 cwd=alice boxes= logins=1 hashed=1 settings=0");
+}
+
+// A second program in the same user directory says so and ends; it leaves
+// the first one's files as they are, and its working files stay.
+TEST_F(StartupTest, ASecondProgramInTheUserDirectoryEndsAndTouchesNothing) {
+  EXPECT_EXIT(
+      {
+        AppSandbox sandbox;
+        WriteFile(sandbox.file("news.rc"), "\n");
+        WriteFile(sandbox.file("header.txt"), "901\tfirst program's header\r\n");
+        WriteFile(sandbox.file("group.sub.77-0.tmp"), "the first program's rewrite\r\n");
+        InstanceLock first;
+        if (!first.acquire(sandbox.file("tidewell.lck").c_str())) std::_Exit(3);
+        SaveOnExit = 1;
+        pmtest::ExpectMessageBox("TideWell", MBID_OK);
+        ostest::SetSilentBeeps(true);
+        const int code = TideWellMain();
+        std::string texts;
+        for (auto& b : pmtest::ShownMessageBoxes()) texts += b.caption + ":" + b.text + "|";
+        std::fprintf(stderr, "code=%d boxes=%s header=%d temp=%d groups=%d\n", code, texts.c_str(),
+                     OsFileExists("header.txt"), OsFileExists("group.sub.77-0.tmp"),
+                     OsFileExists("group.sub"));
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      ExitedWithCode(0),
+      "code=0 boxes=TideWell:TideWell is already running for this user.\\| header=1 temp=1 groups=0");
+}
+
+// A temporary left by a program killed in mid-rewrite goes at the next start.
+TEST_F(StartupTest, AStartRemovesTheTemporariesOfAKilledRewrite) {
+  EXPECT_EXIT(
+      {
+        AppSandbox sandbox;
+        WriteFile(sandbox.file("news.rc"), "\n");
+        WriteFile(sandbox.file("group.sub.4242-3.tmp"), "half a group.sub");
+        WriteFile(sandbox.file("notes.tmp"), "the user's own");
+        CloseWhenShown();
+        TideWellMain();
+        std::fprintf(stderr, "stale=%d own=%d\n", OsFileExists("group.sub.4242-3.tmp"),
+                     OsFileExists("notes.tmp"));
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      ExitedWithCode(0), "stale=0 own=1");
 }
 
 // A new user's first start: the notebook opens, the user names a server and
