@@ -86,13 +86,19 @@ std::string SectionLineValue(const char* line) {
 }
 
 void ArticlePairing::add(const std::string& number) {
-  index_.emplace(number, numbers_.size());
+  if (indexed_) index_.emplace(number, numbers_.size());
   numbers_.push_back(number);
 }
 
 long ArticlePairing::find(const std::string& number) {
   std::size_t k = next_;
   if (k >= numbers_.size() || numbers_[k] != number) {
+    if (!indexed_) {
+      // The first of each number, as emplacing them in order keeps.
+      index_.reserve(numbers_.size());
+      for (std::size_t i = 0; i < numbers_.size(); ++i) index_.emplace(numbers_[i], i);
+      indexed_ = true;
+    }
     auto it = index_.find(number);
     if (it == index_.end()) return -1;
     k = it->second;

@@ -43,7 +43,8 @@ std::string SectionLineValue(const char* line);
 
 // Finds the article of the subject section that a later section's line
 // belongs to. Lines usually come in the subject section's order, so the next
-// article is tried first and the index only when that one does not match.
+// article is tried first and the index only when that one does not match;
+// the index is built the first time it is needed.
 class ArticlePairing {
  public:
   // Adds the article of the next subject line.
@@ -57,6 +58,7 @@ class ArticlePairing {
  private:
   std::vector<std::string> numbers_;
   std::unordered_map<std::string, std::size_t> index_;
+  bool indexed_ = false;
   std::size_t next_ = 0;
 };
 

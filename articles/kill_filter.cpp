@@ -6,6 +6,11 @@ namespace {
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
+std::string Folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+  return text;
+}
+
 }  // namespace
 
 bool ItemContainsPattern(const std::string& item, const std::string& pattern) {
@@ -26,10 +31,18 @@ bool ItemContainsPattern(const std::string& item, const std::string& pattern) {
 std::vector<bool> ItemsKept(const std::vector<std::string>& items,
                             const std::vector<std::string>& patterns) {
   std::vector<bool> kept(items.size(), true);
-  if (patterns.empty()) return kept;
+  // Folded once here rather than at every comparison: the same match as
+  // ItemContainsPattern, found by the library's substring search.
+  std::vector<std::string> folded;
+  for (const std::string& p : patterns)
+    if (!p.empty()) folded.push_back(Folded(p));
+  if (folded.empty()) return kept;
+  std::string item;
   for (std::size_t k = 0; k < items.size(); ++k) {
-    for (const std::string& p : patterns) {
-      if (ItemContainsPattern(items[k], p)) {
+    item.assign(items[k]);
+    for (char& c : item) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+    for (const std::string& p : folded) {
+      if (item.find(p) != std::string::npos) {
         kept[k] = false;
         break;
       }

@@ -2,6 +2,7 @@
 #include "articles/thread_sort.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "data/article_limits.h"
@@ -14,6 +15,7 @@ namespace {
 struct ThreadRecord {
   std::string number;
   std::string baseSubject;
+  std::string sortKey;    // baseSubject with A to Z folded, compared bytewise
   std::string fromLine;   // whole line of the from section, line end included
   std::string linesLine;  // whole line of the lines section, line end included
   int threadDepth = 0;
@@ -27,16 +29,19 @@ void Status(HWND statusLine, const char* text) {
 void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairing& pairing) {
   ReadSectionLines(in, [&](const char* line) {
     if (records.size() >= kMaxArticles) return;  // the table is full; the rest is skipped
-    std::string text(line);
-    if (text.size() > kSortSubjectLineChars) text.resize(kSortSubjectLineChars);
+    std::string_view text(line);
+    if (text.size() > kSortSubjectLineChars) text = text.substr(0, kSortSubjectLineChars);
     ThreadRecord record;
     const std::size_t blank = text.find(' ');
-    if (blank == std::string::npos) {
-      record.number = StripLineEnd(text);
+    if (blank == std::string_view::npos) {
+      record.number = StripLineEnd(std::string(text));
     } else {
-      record.number = text.substr(0, blank);
-      record.baseSubject = StripReplyPrefixes(StripLineEnd(text.substr(blank + 1)), &record.threadDepth);
+      record.number.assign(text.substr(0, blank));
+      record.baseSubject = StripReplyPrefixes(StripLineEnd(std::string(text.substr(blank + 1))), &record.threadDepth);
     }
+    record.sortKey = record.baseSubject;
+    for (char& c : record.sortKey)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     pairing.add(record.number);
     records.push_back(std::move(record));
   });
@@ -61,7 +66,8 @@ void ShellSort(std::vector<ThreadRecord>& r) {
     for (long i = hi - h; i >= lo; --i) {
       ThreadRecord t = std::move(r[i]);
       long j = i + h;
-      while (j <= hi && CompareSubjects(t.baseSubject, r[j].baseSubject) > 0) {
+      // The folded keys compared bytewise order as CompareSubjects does.
+      while (j <= hi && t.sortKey.compare(r[j].sortKey) > 0) {
         r[j - h] = std::move(r[j]);
         j += h;
       }
@@ -72,24 +78,37 @@ void ShellSort(std::vector<ThreadRecord>& r) {
 
 // A record without a line in a section gets an empty field, written with its
 // number so that every section keeps one line per article.
-void WriteField(TextFileRewrite& out, const ThreadRecord& r, const std::string& line) {
-  if (line.empty()) out.printf("%s \r\n", r.number.c_str());
-  else out.puts(line.c_str());
+void WriteField(TextFile& out, const ThreadRecord& r, const std::string& line) {
+  if (!line.empty()) {
+    out.write(line.data(), line.size());
+    return;
+  }
+  out.write(r.number.data(), r.number.size());
+  out.puts(" \r\n");
+}
+
+// Number, blank, text and line end, without formatting each line.
+void WriteLine(TextFile& out, const std::string& number, const std::string& text, const char* end) {
+  out.write(number.data(), number.size());
+  out.write(" ", 1);
+  out.write(text.data(), text.size());
+  out.puts(end);
 }
 
 void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records) {
-  TextFileRewrite out(sortFile, TextFileRewrite::Working);
-  if (!out) return;
+  TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
+  if (!rewrite) return;
+  TextFile& out = rewrite.file();
   out.puts("221 subject fields follow\n");
-  for (const auto& r : records) out.printf("%s %s\r\n", r.number.c_str(), r.baseSubject.c_str());
+  for (const auto& r : records) WriteLine(out, r.number, r.baseSubject, "\r\n");
   out.puts(".\n221 from fields follow\n");
   for (const auto& r : records) WriteField(out, r, r.fromLine);
   out.puts(".\n221 lines fields follow\n");
   for (const auto& r : records) WriteField(out, r, r.linesLine);
   out.puts(".\n221 re fields follow\n");
-  for (const auto& r : records) out.printf("%s %d\n", r.number.c_str(), r.threadDepth);
+  for (const auto& r : records) WriteLine(out, r.number, std::to_string(r.threadDepth), "\n");
   out.puts(".\n");
-  out.commit();
+  rewrite.commit();
 }
 
 }  // namespace
