@@ -66,3 +66,8 @@ bool CopyArticleReferences(long number, std::string& out) {
   out.assign(groupReferences.find(number));
   return !out.empty();
 }
+
+std::size_t GroupReferencesBytes() {
+  std::lock_guard<std::mutex> lock(groupMutex);
+  return groupReferences.bytes();
+}

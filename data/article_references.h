@@ -41,3 +41,5 @@ void ReplaceGroupReferences(ArticleReferences references);
 // Copies the references of article `number` of the open group into `out`;
 // false, with `out` empty, when it has none.
 bool CopyArticleReferences(long number, std::string& out);
+// The memory the open group's store holds.
+std::size_t GroupReferencesBytes();
