@@ -111,11 +111,16 @@ TEST_F(SettingsNotebookTest, NoLeavesTheSettingsAndTheThreeFilesAsTheyWere) {
   ExistingSettings();
   std::string before[3];
   for (int i = 0; i < 3; ++i) before[i] = ReadBytes(kFiles[i]);
+  pmtest::ClearShown();
   Run({{DLG_SETTINGS_NETWORK, {{DID_NETWORK_NEWS_SERVER, "other.example"}}},
        {DLG_SETTINGS_USER, {{DID_USER_SIGNATURE, "Bob"}}},
        {DLG_SETTINGS_PREFERENCES, {{DID_PREFERENCES_ASCENDING, "1"}}},
        {DLG_SETTINGS_VIEWERS, {{DID_VIEWERS_WEB_BROWSER, "lynx"}}}},
       MBID_NO);
+  const auto boxes = pmtest::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Do you wish to save changes?");
+  EXPECT_EQ(boxes[0].style & (MB_YESNO | MB_ICONQUESTION), MB_YESNO | MB_ICONQUESTION);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(kFiles[i]), before[i]) << kFiles[i];
   EXPECT_STREQ(settings.newsServer, "news.example");
   EXPECT_EQ(settings.sortMethod, SortThreaded);
