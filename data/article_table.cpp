@@ -1,5 +1,7 @@
 #include "data/article_table.h"
 
+#include "data/text_lines.h"
+
 #include <cstring>
 #include <utility>
 
@@ -17,15 +19,6 @@ namespace {
 std::mutex currentValuesMutex;
 // The group the table was filled for; under the table's lock.
 char tableGroup[kCurrentGroupBytes] = {};
-
-void CopyCut(char* out, std::size_t size, const char* text, std::size_t limit) {
-  if (size == 0) return;
-  std::size_t n = text ? std::strlen(text) : 0;
-  if (n > limit) n = limit;
-  if (n > size - 1) n = size - 1;
-  if (n) std::memmove(out, text, n);
-  out[n] = '\0';
-}
 
 void PadTo(std::string& text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -55,7 +48,7 @@ void ReplaceArticleTable(ArticleRecord* records, std::size_t count) {
 
 void SetArticleTableGroup(const char* name) {
   ArticleTableGuard guard;
-  CopyCut(tableGroup, sizeof tableGroup, name, kCurrentGroupChars);
+  CopyText(tableGroup, sizeof tableGroup, name, kCurrentGroupChars);
 }
 
 bool ArticleTableHolds(const char* name) {
@@ -92,22 +85,22 @@ void ArticleTableRange(std::string& first, std::string& last) {
 
 void SetCurrentGroup(const char* name) {
   std::lock_guard<std::mutex> lock(currentValuesMutex);
-  CopyCut(currentGroup, sizeof currentGroup, name, kCurrentGroupChars);
+  CopyText(currentGroup, sizeof currentGroup, name, kCurrentGroupChars);
 }
 
 void SetCurrentArticle(const char* number) {
   std::lock_guard<std::mutex> lock(currentValuesMutex);
-  CopyCut(currentArticle, sizeof currentArticle, number, sizeof currentArticle - 1);
+  CopyText(currentArticle, sizeof currentArticle, number, sizeof currentArticle - 1);
 }
 
 void CopyCurrentGroup(char* out, std::size_t size) {
   std::lock_guard<std::mutex> lock(currentValuesMutex);
-  CopyCut(out, size, currentGroup, sizeof currentGroup - 1);
+  CopyText(out, size, currentGroup, sizeof currentGroup - 1);
 }
 
 void CopyCurrentArticle(char* out, std::size_t size) {
   std::lock_guard<std::mutex> lock(currentValuesMutex);
-  CopyCut(out, size, currentArticle, sizeof currentArticle - 1);
+  CopyText(out, size, currentArticle, sizeof currentArticle - 1);
 }
 
 std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMethod) {
@@ -135,7 +128,7 @@ std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMetho
 void FormatArticleLine(char* out, std::size_t size, char marker, const ArticleRecord& record,
                        int sortMethod) {
   const std::string item = FormatArticleLine(marker, record, sortMethod);
-  CopyCut(out, size, item.c_str(), item.size());
+  CopyText(out, size, item.c_str(), item.size());
 }
 
 LONG ArticleNumberFromItem(const char* item) {

@@ -38,18 +38,19 @@ bool ReadWholeLine(TextFile& file, char* out, std::size_t size, bool* cut) {
   return any;
 }
 
-void CopyText(char* out, std::size_t size, const char* text) {
+void CopyText(char* out, std::size_t size, const char* text, std::size_t limit) {
   if (size == 0) return;
   std::size_t n = text ? std::strlen(text) : 0;
+  if (n > limit) n = limit;
   if (n > size - 1) n = size - 1;
-  if (n > 0) std::memcpy(out, text, n);
+  if (n > 0) std::memmove(out, text, n);
   out[n] = '\0';
 }
 
 bool FirstWord(const char* line, char* out, std::size_t size) {
-  while (IsBlank(*line)) ++line;
+  while (IsWordBreak(*line)) ++line;
   std::size_t n = 0;
-  while (line[n] != '\0' && !IsBlank(line[n])) ++n;
+  while (line[n] != '\0' && !IsWordBreak(line[n])) ++n;
   if (n == 0 || size == 0) return false;
   if (n > size - 1) n = size - 1;
   std::memcpy(out, line, n);

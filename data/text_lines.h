@@ -4,6 +4,9 @@
 
 class TextFile;
 
+// CopyText without a limit of its own.
+constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
 // A list item read back holds at most 179 characters.
 constexpr int kListItemBytes = 180;
 
@@ -16,16 +19,23 @@ bool ReadWholeLine(TextFile& file, char* out, std::size_t size, bool* cut = null
 
 // Blanks and tabs separate words in the program's files.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// What ends a word: a blank, and the line-end and page characters, which a
+// server's reply line or a list file may carry.
+inline bool IsWordBreak(char c) {
+  return IsBlank(c) || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 // Whether `text` begins with `prefix`, ASCII letters compared without
 // regard to case.
 bool StartsWithIgnoringCase(const char* text, const char* prefix);
 
-// Copies `text` into `out` (cut to size - 1 characters, always terminated).
-void CopyText(char* out, std::size_t size, const char* text);
+// Copies `text` into `out`: at most `limit` characters of it, cut further to
+// size - 1, always terminated. `text` and `out` may overlap; a null text
+// gives an empty one.
+void CopyText(char* out, std::size_t size, const char* text, std::size_t limit = kNoLimit);
 
-// Copies the first blank-delimited word of `line` into `out` (cut to fit).
-// False, with `out` untouched, when the line holds no word.
+// Copies the first word of `line` (IsWordBreak ends it) into `out` (cut to
+// fit). False, with `out` untouched, when the line holds no word.
 bool FirstWord(const char* line, char* out, std::size_t size);
 
 // Parses the leading signed decimal number of `text` (blanks before it are

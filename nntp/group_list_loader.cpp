@@ -5,6 +5,7 @@
 #include "shell/messages.h"
 #include "shell/window_ids.h"
 #include "data/settings.h"
+#include "data/text_lines.h"
 #include "nntp/group_list_worker.h"
 #include "nntp/status_sink.h"
 #include "platform/os/textfile.h"
@@ -37,14 +38,12 @@ std::mutex& LoaderRunMutex() {
   return m;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
 // Collects the words of the file one character at a time, whatever piece
 // boundaries the reading makes.
 class NameCollector {
  public:
   void add(char c) {
-    if (IsBlank(c)) {
+    if (IsWordBreak(c)) {
       endWord();
       return;
     }

@@ -10,6 +10,7 @@
 #include "shell/windows.h"
 #include "shell/messages.h"
 #include "data/settings.h"
+#include "data/text_lines.h"
 #include "nntp/news_session.h"
 #include "nntp/server_connection.h"
 #include "nntp/worker_scope.h"
@@ -39,19 +40,6 @@ class GroupsBusyRelease {
   bool handedOn_ = false;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The first word of a reply line, without the blanks before it.
-void FirstWord(const char* line, char (&word)[nntp::kReplyLineBytes]) {
-  while (*line != '\0' && IsBlank(*line)) ++line;
-  std::size_t n = 0;
-  while (line[n] != '\0' && !IsBlank(line[n]) && n + 1 < sizeof word) {
-    word[n] = line[n];
-    ++n;
-  }
-  word[n] = '\0';
-}
-
 enum class ListOutcome { Complete, CutShort };
 
 // Writes the first word of every line of the reply whose status line is in
@@ -64,8 +52,8 @@ ListOutcome CopyGroupNames(nntp::ServerConnection& conn, TextFile& file, nntp::S
   int sinceReport = 0;
   for (;;) {
     if (!conn.lineIsContinuation()) {
-      char word[nntp::kReplyLineBytes];
-      FirstWord(conn.line, word);
+      char word[nntp::kReplyLineBytes] = {};
+      FirstWord(conn.line, word, sizeof word);
       file.printf("%s\n", word);
       ++lines;
       if (++sinceReport == kGroupCountReportLines) {

@@ -1,20 +1,21 @@
 // Parsing the numbers at the start of a reply line.
 #include "nntp/reply_codes.h"
 
+#include "data/text_lines.h"
+
 #include <climits>
 #include <initializer_list>
 
 namespace nntp {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads one decimal number at p like scanf's %ld: blanks, an optional sign,
 // digits. Saturates instead of overflowing. False when no digit follows.
 bool NextNumber(const char*& p, long& value) {
   const char* s = p;
-  while (IsBlank(*s)) ++s;
+  while (IsWordBreak(*s)) ++s;
   bool negative = false;
   if (*s == '+' || *s == '-') negative = *s++ == '-';
   if (!IsDigit(*s)) return false;

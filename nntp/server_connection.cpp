@@ -1,6 +1,8 @@
 // Connecting to the news server, reply lines, login and group selection.
 #include "nntp/server_connection.h"
 
+#include "platform/os/format.h"
+
 #include "nntp/tls_session.h"
 
 #include "platform/os/services.h"
@@ -13,7 +15,6 @@
 namespace nntp {
 namespace {
 
-constexpr int kCommandStackBytes = 1024;
 
 void RefuseLogin(StatusSink& status) {
   status.show(kTextLoginRefused);
@@ -41,24 +42,12 @@ bool ServerConnection::readLine() {
 
 bool ServerConnection::send(const char* format, ...) {
   if (!stream_.isOpen()) return false;
-  char small[kCommandStackBytes];
-  va_list args, again;
+  va_list args;
   va_start(args, format);
-  va_copy(again, args);
-  int needed = std::vsnprintf(small, sizeof small, format, args);
+  // Wiped when it goes: the command may carry the password.
+  const FormattedText command(format, args);
   va_end(args);
-  bool ok = needed >= 0;
-  if (ok && static_cast<std::size_t>(needed) < sizeof small) {
-    ok = stream_.write(small, static_cast<std::size_t>(needed));
-  } else if (ok) {
-    std::vector<char> big(static_cast<std::size_t>(needed) + 1);
-    std::vsnprintf(big.data(), big.size(), format, again);
-    ok = stream_.write(big.data(), static_cast<std::size_t>(needed));
-    std::memset(big.data(), 0, big.size());
-  }
-  va_end(again);
-  // The command may carry the password; leave no copy on the stack.
-  std::memset(small, 0, sizeof small);
+  const bool ok = command.ok() && stream_.write(command.data(), command.size());
   return stream_.flush() && ok;
 }
 

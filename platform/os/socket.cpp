@@ -3,6 +3,8 @@
 // socket_tls.cpp).
 #include "platform/os/socket.h"
 
+#include "platform/os/format.h"
+
 #include "platform/os/socket_wait.h"
 
 #include <arpa/inet.h>
@@ -25,7 +27,6 @@ using socketwait::PollFor;
 
 // Output beyond this is sent at once, so a long article is never held whole.
 constexpr std::size_t kOutputFlushBytes = 16384;
-constexpr std::size_t kFormatStackBytes = 1024;
 
 void SetNumericText(NetAddress& addr) {
   char host[NI_MAXHOST] = "";
@@ -211,22 +212,12 @@ bool SocketStream::readLine(char* buf, int size) {
 }
 
 int SocketStream::printf(const char* format, ...) {
-  char small[kFormatStackBytes];
-  va_list args, again;
+  va_list args;
   va_start(args, format);
-  va_copy(again, args);
-  int needed = std::vsnprintf(small, sizeof small, format, args);
+  const FormattedText text(format, args);
   va_end(args);
-  bool ok = needed >= 0;
-  if (ok && static_cast<std::size_t>(needed) < sizeof small) {
-    ok = write(small, static_cast<std::size_t>(needed));
-  } else if (ok) {
-    std::string big(static_cast<std::size_t>(needed) + 1, '\0');
-    std::vsnprintf(big.data(), big.size(), format, again);
-    ok = write(big.data(), static_cast<std::size_t>(needed));
-  }
-  va_end(again);
-  return ok ? needed : -1;
+  if (!text.ok() || !write(text.data(), text.size())) return -1;
+  return static_cast<int>(text.size());
 }
 
 bool SocketStream::write(const char* data, std::size_t n) {

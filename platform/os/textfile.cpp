@@ -5,6 +5,8 @@
 // whatever the buffer boundaries were.
 #include "platform/os/textfile.h"
 
+#include "platform/os/format.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr std::size_t kFormatStackBytes = 1024;
 
 int OpenFlags(int mode) {
   switch (mode) {
@@ -58,26 +59,9 @@ ssize_t ReadRetrying(int fd, void* data, std::size_t n) {
   return got;
 }
 
-// Formats into a stack buffer, falling back to the heap for long texts.
 std::string FormatV(const char* format, va_list args) {
-  char small[kFormatStackBytes];
-  va_list again;
-  va_copy(again, args);
-  int needed = std::vsnprintf(small, sizeof small, format, args);
-  std::string out;
-  if (needed < 0) {
-    va_end(again);
-    return out;
-  }
-  if (static_cast<std::size_t>(needed) < sizeof small) {
-    out.assign(small, static_cast<std::size_t>(needed));
-  } else {
-    out.resize(static_cast<std::size_t>(needed) + 1);
-    std::vsnprintf(out.data(), out.size(), format, again);
-    out.resize(static_cast<std::size_t>(needed));
-  }
-  va_end(again);
-  return out;
+  const FormattedText text(format, args);
+  return std::string(text.data(), text.size());
 }
 
 // A file whose first block holds no LF, but a CR with a byte other than CR
