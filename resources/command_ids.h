@@ -40,7 +40,7 @@ constexpr ULONG CMD_KILL_REMOVE = 911;
 constexpr ULONG CMD_SAVE = 1002;
 constexpr ULONG CMD_PRINT = 1003;
 constexpr ULONG CMD_EXIT = 1004;
-constexpr ULONG CMD_UUDECODE_CURRENT = 1006;     // no action
+constexpr ULONG CMD_UUDECODE_CURRENT = 1006;     // the article last opened into the decode queue
 constexpr ULONG CMD_ADD_TO_DECODE_QUEUE = 1007;
 constexpr ULONG CMD_AUTHOR_TO_KILLFILE = 1008;
 constexpr ULONG CMD_KEY_PERIOD = 1009;           // the "." key; no action
@@ -54,7 +54,7 @@ constexpr ULONG CMD_MARK_UNREAD = 1058;
 constexpr ULONG CMD_MARK_ALL_UNREAD = 1059;
 constexpr ULONG CMD_SEARCH_MESSAGES = 1064;
 constexpr ULONG CMD_MARK_OFFLINE = 2208;
-constexpr ULONG CMD_MARK_ALL_OFFLINE = 2209;     // no action
+constexpr ULONG CMD_MARK_ALL_OFFLINE = 2209;     // every article of the list marked for download
 constexpr ULONG CMD_DOWNLOAD_OFFLINE = 2210;
 
 // Newsgroups menu.
