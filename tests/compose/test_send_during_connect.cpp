@@ -1,0 +1,49 @@
+// A send made while the connect-and-update run posts the queue: the run
+// posts it too, once, over its own connection, and no posting worker starts.
+#include "compose/outgoing_files.h"
+#include "compose/post_worker.h"
+#include "nntp/connect_worker_fixture.h"
+#include "nntp/queued_posts.h"
+
+using namespace connecttest;
+using nntptest::Peer;
+using nntptest::ScriptedServer;
+
+namespace {
+
+OutgoingMessage Sent(const std::string& subject) {
+  OutgoingMessage m;
+  m.emailAddress = "ann@example.org";
+  m.realName = "Ann";
+  m.newsgroups = "tw.test.empty";
+  m.subject = subject;
+  m.body = "hello\r\n";
+  return m;
+}
+
+TEST_F(ConnectWorkerTest, ASendDuringTheRunIsPostedByItOnce) {
+  NewsScript script;
+  script.posts = {{"340 send\r\n", "240 ok\r\n"}, {"340 send\r\n", "240 ok\r\n"}};
+  // The user sends while the run posts the queued message.
+  script.onPost = [](int index) {
+    if (index != 0) return;
+    ASSERT_TRUE(AppendPostEntry(Sent("sent meanwhile"), "post.txt"));
+    Connected = 1;
+    PostQueuedEntry(MainWindow);
+  };
+  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+  UseServer(server.address());
+  WriteTextFile("post.txt", PostEntryText(Sent("queued offline")));
+
+  RunConnectWorker();
+
+  EXPECT_EQ(Status(), "Done.");
+  server.commands();  // waits for the script to end
+  ASSERT_EQ(script.articles.size(), 2u);
+  EXPECT_NE(script.articles[0].find("Subject: queued offline\r\n"), std::string::npos);
+  EXPECT_NE(script.articles[1].find("Subject: sent meanwhile\r\n"), std::string::npos);
+  EXPECT_FALSE(OsFileExists("post.txt"));
+  EXPECT_EQ(nntp::PostQueueDrainer.load(), 0);
+}
+
+}  // namespace
