@@ -1,15 +1,12 @@
 #include "articles/header_sections.h"
 
+#include "data/text_lines.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-bool EndsLine(const char* buf) {
-  const std::size_t n = std::strlen(buf);
-  return n > 0 && buf[n - 1] == '\n';
-}
 
 // Subject section: the number before the first blank, the subject from that
 // blank on.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/text_lines.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
 
@@ -11,8 +12,8 @@ namespace {
 // false when the piece had none, that is when it was cut at the buffer's end
 // or is the last piece of a file without a final line end.
 bool StripLineEnd(char* piece) {
+  const bool ended = EndsLine(piece);
   std::size_t n = std::strlen(piece);
-  const bool ended = n > 0 && piece[n - 1] == '\n';
   while (n > 0 && (piece[n - 1] == '\n' || piece[n - 1] == '\r')) piece[--n] = '\0';
   return ended;
 }

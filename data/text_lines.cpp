@@ -22,7 +22,7 @@ bool ReadWholeLine(TextFile& file, char* out, std::size_t size, bool* cut) {
   while (file.gets(piece, sizeof piece)) {
     any = true;
     std::size_t n = std::strlen(piece);
-    bool ended = n > 0 && piece[n - 1] == '\n';
+    const bool ended = EndsLine(piece);
     if (ended) --n;
     std::size_t room = size - 1 - used;
     std::size_t take = n < room ? n : room;

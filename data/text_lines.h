@@ -1,6 +1,7 @@
 // Line and word helpers shared by the readers of the program's own files.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 class TextFile;
 
@@ -9,6 +10,30 @@ constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
 // A list item read back holds at most 179 characters.
 constexpr int kListItemBytes = 180;
+
+// A text read with a bounded buffer (gets, a reply line) arrives in pieces
+// when a line is longer than the buffer: only its last piece carries the LF.
+inline bool EndsLine(const char* piece) {
+  const std::size_t n = std::strlen(piece);
+  return n > 0 && piece[n - 1] == '\n';
+}
+
+// Follows such pieces: only the first piece of a line begins it.
+class LinePieces {
+ public:
+  // Takes the next piece; true when it begins a line.
+  bool next(const char* piece) {
+    const bool starts = atLineStart_;
+    atLineStart_ = EndsLine(piece);
+    return starts;
+  }
+  // Whether the next piece will begin a line.
+  bool atLineStart() const { return atLineStart_; }
+  void reset() { atLineStart_ = true; }
+
+ private:
+  bool atLineStart_ = true;
+};
 
 // Reads one whole line of `file` into `out` (at most size - 1 characters of
 // it, terminated), without its line end; a carriage return left before the

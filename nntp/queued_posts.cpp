@@ -5,6 +5,8 @@
 // added at that moment is neither lost nor posted twice.
 #include "nntp/queued_posts.h"
 
+#include "data/text_lines.h"
+
 #include "nntp/copy_tail.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
@@ -36,11 +38,9 @@ class QueueReader {
     text.clear();
     while (file_.gets(buf_, sizeof buf_)) {
       ++pieces_;
-      const bool lineStart = atLineStart_;
-      const std::size_t n = std::strlen(buf_);
-      atLineStart_ = n > 0 && buf_[n - 1] == '\n';
+      const bool lineStart = pieces.next(buf_);
       text += buf_;
-      if (lineStart && atLineStart_ && IsTerminatorLine(buf_)) {
+      if (lineStart && pieces.atLineStart() && IsTerminatorLine(buf_)) {
         consumed_ = pieces_;
         return Message;
       }
@@ -54,7 +54,7 @@ class QueueReader {
  private:
   TextFile file_;
   char buf_[kQueueLineBytes];
-  bool atLineStart_ = true;
+  LinePieces pieces;
   long pieces_ = 0;
   long consumed_ = 0;
 };

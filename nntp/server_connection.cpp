@@ -29,14 +29,13 @@ bool Exchange(ServerConnection& conn, const char* format, PCSZ argument) {
 }  // namespace
 
 bool ServerConnection::readLine() {
-  continuation_ = !atLineStart_;
+  continuation_ = !pieces_.atLineStart();
   if (!stream_.readLine(line, sizeof line)) {
     line[0] = '\0';
-    atLineStart_ = true;
+    pieces_.reset();
     return false;
   }
-  std::size_t n = std::strlen(line);
-  atLineStart_ = n > 0 && line[n - 1] == '\n';
+  pieces_.next(line);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // shares: connecting, reading reply lines, logging in, selecting a group,
 // copying a multi-line reply into a file.
 #pragma once
+#include "data/text_lines.h"
 #include "nntp/reply_codes.h"
 #include "nntp/server_address.h"
 #include "nntp/status_sink.h"
@@ -77,7 +78,7 @@ class ServerConnection {
   ServerAddress address_;
   bool secureFailed_ = false;
   bool continuation_ = false;
-  bool atLineStart_ = true;
+  LinePieces pieces_;
 };
 
 // A text that may stand as a command argument: no line break, which would

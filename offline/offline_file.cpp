@@ -51,9 +51,8 @@ bool OfflineFileReader::next() {
     line[0] = '\0';
     return false;
   }
-  lineStart_ = lineEnded_;
-  const std::size_t n = std::strlen(line);
-  lineEnded_ = n > 0 && line[n - 1] == '\n';
+  lineStart_ = pieces_.next(line);
+  lineEnded_ = pieces_.atLineStart();
   entryStart_ = false;
   if (!inEntry_)
     inEntry_ = entryStart_ = lineStart_ && lineEnded_ && IsOfflineTagLine(line, nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "data/text_lines.h"
 #include "platform/os/textfile.h"
 #include "platform/types.h"
 
@@ -62,6 +63,7 @@ class OfflineFileReader {
   TextFile file_;
   bool lineStart_ = true;  // the piece in `line` begins a line
   bool lineEnded_ = true;  // ... and ends one
+  LinePieces pieces_;
   bool inEntry_ = false;
   bool entryStart_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "shell/windows.h"
 #include "platform/os/services.h"
+#include "data/text_lines.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
 #include "uudecode/output_names.h"
@@ -22,11 +23,9 @@ void Show(PCSZ text) { WinSetWindowText(DecodeStatusLine, text); }
 // The work file read up to and including its begin line, which is left in
 // `line`; false when it has none.
 bool SkipToBeginLine(TextFile& in, char (&line)[kYencLineBytes], bool& yenc) {
-  bool lineStart = true;
+  LinePieces pieces;
   while (in.gets(line, sizeof line)) {
-    const bool starts = lineStart;
-    const std::size_t n = std::strlen(line);
-    lineStart = n > 0 && line[n - 1] == '\n';
+    const bool starts = pieces.next(line);
     if (!starts) continue;
     if (IsYencBeginLine(line)) {
       yenc = true;
@@ -35,10 +34,7 @@ bool SkipToBeginLine(TextFile& in, char (&line)[kYencLineBytes], bool& yenc) {
     if (std::strncmp(line, "begin", 5) == 0) {
       // The rest of a begin line longer than the buffer is not data.
       char rest[kYencLineBytes];
-      while (!lineStart && in.gets(rest, sizeof rest)) {
-        const std::size_t k = std::strlen(rest);
-        lineStart = k > 0 && rest[k - 1] == '\n';
-      }
+      while (!pieces.atLineStart() && in.gets(rest, sizeof rest)) pieces.next(rest);
       yenc = false;
       return true;
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/text_lines.h"
 #include "uudecode/crc32.h"
 
 namespace {
@@ -112,16 +113,15 @@ YdecodeResult YdecodeFile(TextFile& in, ByteSink& out, const char* beginLine) {
   PartState part;
   std::uint32_t fileCrc = 0;
   bool inPart = false;
-  bool lineStart = true;  // the piece read begins a line
+  LinePieces pieces;
   bool escaped = false;   // an "=" ended the last piece
   if (beginLine && IsYencBeginLine(beginLine)) {
     ParseYencBegin(beginLine, part.header);
     inPart = true;
   }
   while (in.gets(line, sizeof line)) {
-    const bool startsLine = lineStart;
+    const bool startsLine = pieces.next(line);
     const std::size_t len = std::strlen(line);
-    lineStart = len > 0 && line[len - 1] == '\n';
     if (startsLine && StartsWith(line, "=y")) {
       escaped = false;
       if (IsYencBeginLine(line)) {
@@ -154,7 +154,7 @@ YdecodeResult YdecodeFile(TextFile& in, ByteSink& out, const char* beginLine) {
         bytes[k++] = static_cast<unsigned char>(c - kOffset);
       }
     }
-    if (lineStart) escaped = false;
+    if (pieces.atLineStart()) escaped = false;
     if (k == 0) continue;
     part.crc = Crc32Update(part.crc, bytes, k);
     fileCrc = Crc32Update(fileCrc, bytes, k);
