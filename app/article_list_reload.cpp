@@ -81,7 +81,7 @@ void ReloadAllRead(const char* group, int sortMethod) {
 
 // The table read again from the group's header file, every article unread.
 void ReloadAllUnread(const char* group, int sortMethod) {
-  const bool threaded = sortMethod == SortThreaded;
+  const bool threaded = sortMethod == SortThreaded || sortMethod == SortThreads;
   const bool fromSort = threaded && TextFile(kSortFileName, TextFile::Read).isOpen();
   LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
   std::vector<std::string> items;

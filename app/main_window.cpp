@@ -37,6 +37,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_UNCOVERPANE: return OnUncoverPane(hwnd, mp1, mp2);
     case UM_SHOWALLGROUPS: return OnShowAllGroups(hwnd);
     case UM_DECODEQUEUE: return OnDecodeQueueRequest(mp1);
+    case UM_ARTICLEFAILED: return OnArticleFailed(mp1);
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
     case WM_CLOSE: return OnClose(hwnd);

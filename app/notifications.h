@@ -14,3 +14,6 @@ MRESULT OnUncoverPane(HWND hwndMain, MPARAM pane, MPARAM covered);
 MRESULT OnShowAllGroups(HWND hwndMain);
 // UM_DECODEQUEUE: the decode worker's change of the queue (kDecodeQueue...).
 MRESULT OnDecodeQueueRequest(MPARAM what);
+// A fetch brought no body: the article opened last gets back the unread
+// state it had, its count and group.sub follow.
+MRESULT OnArticleFailed(MPARAM number);

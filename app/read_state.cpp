@@ -122,13 +122,15 @@ void MarkArticleRead(LONG index) {
   ChangeGroupCount(group, -1);
 }
 
-bool MarkArticleUnread(LONG index) {
+namespace {
+
+bool Unmark(LONG index, bool deselect) {
   char text[kListItemBytes];
   if (!QueryItemText(ArticleListBox, index, text, sizeof text) || text[0] != kMarkerRead)
     return false;
   text[0] = kMarkerUnread;
   SetItemText(ArticleListBox, index, text);
-  Deselect(ArticleListBox, index);
+  if (deselect) Deselect(ArticleListBox, index);
   const LONG n = ArticleNumberFromItem(text);
   char group[kCurrentGroupBytes];
   {
@@ -141,6 +143,21 @@ bool MarkArticleUnread(LONG index) {
   }
   ChangeGroupCount(group, +1);
   return true;
+}
+
+}  // namespace
+
+bool MarkArticleUnread(LONG index) { return Unmark(index, true); }
+
+bool TakeBackReadMark(LONG index) { return Unmark(index, false); }
+
+LONG FindArticleItem(LONG number) {
+  const LONG count = LONGFROMMR(WinSendMsg(ArticleListBox, LM_QUERYITEMCOUNT, 0, 0));
+  char text[kListItemBytes];
+  for (LONG i = 0; i < count; ++i)
+    if (QueryItemText(ArticleListBox, i, text, sizeof text) && ArticleNumberFromItem(text) == number)
+      return i;
+  return -1;
 }
 
 // ---------------------------------------------------------------- commands

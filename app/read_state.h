@@ -42,6 +42,11 @@ void MarkArticleRead(LONG index);
 // lay below, and the count goes up by one. False (nothing changed) for an
 // item without "*".
 bool MarkArticleUnread(LONG index);
+// The same, the item keeping its selection: a fetch that failed takes back
+// the mark its opening gave.
+bool TakeBackReadMark(LONG index);
+// The ArticleListBox item of article `number`; -1 when there is none.
+LONG FindArticleItem(LONG number);
 
 // The article list rebuilt from ArticleTable (all read: the articles not
 // marked come back with "*", the marked ones go, and startArticle moves one

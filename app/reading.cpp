@@ -2,6 +2,7 @@
 // about the open group.
 #include "app/command_handlers.h"
 #include "app/main_window.h"
+#include "app/notifications.h"
 #include "app/read_state.h"
 #include "articles/article_worker.h"
 #include "articles/header_worker.h"
@@ -10,12 +11,22 @@
 #include "platform/pm/pm.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
 
 inline constexpr char kTextLoadingArticleMain[] = "Loading article.";
 inline constexpr char kTextRetrievingArticle[] = "Retrieving Article";
+
+// The article opened last, and whether opening it gave it its read mark: a
+// fetch of it that fails takes back only that mark.
+struct OpenedArticle {
+  char group[kCurrentGroupBytes] = {};
+  LONG number = 0;
+  bool markGiven = false;
+};
+OpenedArticle g_opened;
 
 void CopyOut(char* out, int size, const std::string& text) {
   if (size > 0) std::snprintf(out, static_cast<std::size_t>(size), "%s", text.c_str());
@@ -40,9 +51,14 @@ void OpenSelectedArticle(HWND hwndMain) {
   const LONG index = NextSelectedItem(ArticleListBox, LIT_FIRST);
   if (index < 0) return;
   WinSetWindowText(StatusLine, kTextLoadingArticleMain);
-  MarkArticleRead(index);
   char text[kListItemBytes];
   QueryItemText(ArticleListBox, index, text, sizeof text);
+  const bool wasRead = text[0] == kMarkerRead;
+  MarkArticleRead(index);
+  QueryItemText(ArticleListBox, index, text, sizeof text);
+  CopyCurrentGroup(g_opened.group, sizeof g_opened.group);
+  g_opened.number = ArticleNumberFromItem(text);
+  g_opened.markGiven = !wasRead;
   char number[kCurrentArticleBytes];
   ArticleNumberTextFromItem(text, number, sizeof number);
   SetCurrentArticle(number);
@@ -60,4 +76,15 @@ void QueryArticleRange(char* first, char* last, int size) {
   ArticleTableRange(a, b);
   CopyOut(first, size, a);
   CopyOut(last, size, b);
+}
+
+MRESULT OnArticleFailed(MPARAM number) {
+  const LONG n = LONGFROMMP(number);
+  char group[kCurrentGroupBytes];
+  CopyCurrentGroup(group, sizeof group);
+  if (!g_opened.markGiven || n != g_opened.number || std::strcmp(group, g_opened.group) != 0) return 0;
+  g_opened.markGiven = false;
+  const LONG item = FindArticleItem(n);
+  if (item >= 0 && TakeBackReadMark(item)) WriteGroupFile();
+  return 0;
 }

@@ -7,6 +7,8 @@
 // request made just as the thread finishes is never left behind.
 #include "articles/article_worker.h"
 
+#include "articles/article_display.h"
+
 #include "shell/flags.h"
 #include "shell/windows.h"
 #include "shell/messages.h"
@@ -20,7 +22,9 @@
 #include "platform/pm/pm.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <mutex>
 
 namespace {
@@ -153,42 +157,60 @@ void FetchHead(nntp::ServerConnection& conn, const char* number) {
   head.commit();
 }
 
-// The body lines after the BODY status line, into article.txt and the view,
-// up to the lone "." (which ends only a whole line) or the end of the
-// connection. True when the "." arrived.
+// The body lines after the BODY status line, into article.txt, up to the
+// lone "." (which ends only a whole line) or the end of the connection.
+// True when the "." arrived.
 bool CopyBody(nntp::ServerConnection& conn, TextFile& article) {
-  ViewAppender view;
   while (conn.readLine()) {
     const bool lineStart = !conn.lineIsContinuation();
     if (lineStart && nntp::IsTerminatorLine(conn.line)) return true;
-    const char* text = lineStart ? Unstuffed(conn.line) : conn.line;
-    article.puts(text);
-    view.add(text);
+    article.puts(lineStart ? Unstuffed(conn.line) : conn.line);
   }
   return false;
 }
 
-// STAT, then BODY into article.txt and the view. A refused STAT or BODY
-// shows the server's words and leaves article.txt empty.
-void FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) {
+// How much of a body arrived.
+enum class Body { None, Cut, Whole };
+
+// STAT, then BODY into article.txt. A refused STAT or BODY shows the
+// server's words and leaves article.txt empty; a connection lost before
+// the body's end says so.
+Body FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) {
   TextFileRewrite article(kArticleFileName, TextFileRewrite::Working);
-  if (!article) return;
+  if (!article) return Body::None;
   if (!conn.send("stat %s\r\n", number) || !conn.readLine() || !nntp::IsArticleFound(conn.line)) {
     ShowServerWords(hwndMain, conn.line);
     article.commit();
-    return;
+    return Body::None;
   }
   if (!conn.send("body\r\n") || !conn.readLine() || !nntp::IsDataFollowing(conn.line)) {
     ShowServerWords(hwndMain, conn.line);
     article.commit();
-    return;
+    return Body::None;
   }
   const bool complete = CopyBody(conn, article.file());
   article.commit();
-  if (complete) WinSetWindowText(StatusLine, kTextArticleDone);
+  if (complete) return Body::Whole;
+  PostStatus(hwndMain, nntp::kTextConnectionFailed);
+  return Body::Cut;
 }
 
-void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
+// head.txt's header lines and article.txt's body decoded for reading.
+void ShowArticleFiles() {
+  const std::string text = ArticleViewText(kHeadFileName, kArticleFileName);
+  ViewAppender view;
+  view.add(text.c_str());
+}
+
+// A fetch that brought no body: the main window takes back the read mark
+// the opening gave.
+void ReportNoBody(HWND hwndMain, const ArticleRequest& request) {
+  WinPostMsg(hwndMain, UM_ARTICLEFAILED, MPFROMLONG(std::atol(request.number)), 0);
+}
+
+// True when a body (all of it, or what came before the connection was
+// lost) arrived and is shown.
+bool FetchOnline(HWND hwndMain, const ArticleRequest& request) {
   nntp::WorkerScope scope(StatusLine);
   ViewPane pane(hwndMain);
   WinSetWindowText(ArticleView, "");
@@ -200,27 +222,22 @@ void FetchOnline(HWND hwndMain, const ArticleRequest& request) {
   session.group = request.group;
   switch (nntp::OpenNewsSession(conn, session, scope.status())) {
     case nntp::NewsSession::Open: break;
-    case nntp::NewsSession::NoSuchGroup: PostStatus(hwndMain, nntp::kTextNoSuchGroup); return;
-    default: return;
+    case nntp::NewsSession::NoSuchGroup: PostStatus(hwndMain, nntp::kTextNoSuchGroup); return false;
+    default: return false;
   }
   pane.cover();
   // A number that could end the command early is never sent.
-  if (!nntp::IsCommandArgument(request.number) || request.number[0] == '\0') return;
+  if (!nntp::IsCommandArgument(request.number) || request.number[0] == '\0') return false;
   FetchHead(conn, request.number);
-  FetchBody(hwndMain, conn, request.number);
+  const Body body = FetchBody(hwndMain, conn, request.number);
+  conn.close();
+  if (body == Body::None) return false;
+  ShowArticleFiles();
+  if (body == Body::Whole) WinSetWindowText(StatusLine, kTextArticleDone);
+  return true;
 }
 
 // ---------------------------------------------------------------- offline
-
-// article.txt as the offline reader wrote it: the body lines as the online
-// fetch stores them, so shown as they are.
-void ShowArticleFile() {
-  TextFile in(kArticleFileName, TextFile::Read);
-  if (!in) return;
-  ViewAppender view;
-  char line[nntp::kReplyLineBytes];
-  while (in.gets(line, sizeof line)) view.add(line);
-}
 
 void FetchOffline(HWND hwndMain, const ArticleRequest& request) {
   nntp::WorkerScope scope(StatusLine);
@@ -228,7 +245,7 @@ void FetchOffline(HWND hwndMain, const ArticleRequest& request) {
   ViewPane pane(hwndMain);
   WinSetWindowText(ArticleView, "");
   pane.cover();
-  ShowArticleFile();
+  ShowArticleFiles();
   WinSetWindowText(StatusLine, kTextArticleOffline);
 }
 
@@ -239,8 +256,8 @@ void ArticleWorker(HWND hwndMain) {
   while (TakeRequest(request)) {
     if (Connected == 0)
       FetchOffline(hwndMain, request);
-    else
-      FetchOnline(hwndMain, request);
+    else if (!FetchOnline(hwndMain, request))
+      ReportNoBody(hwndMain, request);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "articles/header_sections.h"
 #include "articles/kill_filter.h"
 #include "articles/overview_download.h"
+#include "articles/reference_threads.h"
 #include "articles/thread_sort.h"
 #include "data/article_references.h"
 #include "data/article_table.h"
@@ -172,19 +174,56 @@ bool DownloadSections(nntp::ServerConnection& conn, TextFile& header, HWND hwndM
   return true;
 }
 
+// What the reference threads need when the header file came from XHDR: the
+// Message-ID, References and Date of each article, asked for one header at
+// a time. A header the server will not list is simply missing.
+void AskThreadFields(nntp::ServerConnection& conn, long start, ArticleReferences& references) {
+  struct Fields {
+    std::string messageId, references, date;
+  };
+  std::map<long, Fields> byNumber;
+  const struct {
+    const char* header;
+    std::string Fields::*field;
+  } kAsked[] = {{"message-id", &Fields::messageId},
+                {"references", &Fields::references},
+                {"date", &Fields::date}};
+  for (const auto& asked : kAsked) {
+    if (!AskHeader(conn, asked.header, start)) continue;
+    std::string* value = nullptr;
+    while (conn.readLine()) {
+      const bool lineStart = !conn.lineIsContinuation();
+      if (lineStart && nntp::IsTerminatorLine(conn.line)) break;
+      if (!lineStart) {  // the rest of a long line
+        if (value) *value += StripLineEnd(conn.line);
+        continue;
+      }
+      const std::string number = SectionLineNumber(conn.line);
+      const long n = std::atol(number.c_str());
+      value = n > 0 ? &(byNumber[n].*asked.field) : nullptr;
+      if (value) *value = SectionLineValue(conn.line);
+    }
+  }
+  for (const auto& [n, f] : byNumber)
+    references.add(std::to_string(n), f.references, f.messageId, f.date);
+}
+
 // The header file from the overview when the server offers one, else from
 // three XHDR replies; XOVER is still tried when XHDR is refused. False when
 // the server has neither: its refusal is then shown on the status line.
 bool DownloadHeaders(nntp::ServerConnection& conn, const nntp::ServerCapabilities& caps,
                      TextFile& header, HWND hwndMain, long start, long last,
-                     ArticleReferences& references, nntp::StatusSink& status) {
+                     ArticleReferences& references, bool threadFields, nntp::StatusSink& status) {
   const bool overview = HeaderOverviewAllowed != 0;
   const OverviewCommand first = overview ? FirstOverviewCommand(caps) : OverviewCommand::None;
   auto progress = [hwndMain](LONG percent) { PostProgress(hwndMain, percent); };
   if (ReadOverviewSections(conn, first, start, last, header, &references, progress) !=
       OverviewRead::NotOffered)
     return true;
-  if (DownloadSections(conn, header, hwndMain, start)) return true;
+  if (DownloadSections(conn, header, hwndMain, start)) {
+    if (threadFields) AskThreadFields(conn, start, references);
+    return true;
+  }
   const std::string refusal = StripLineEnd(conn.line);
   if (overview && first != OverviewCommand::Xover &&
       ReadOverviewSections(conn, OverviewCommand::Xover, start, last, header, &references, progress) !=
@@ -214,6 +253,7 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
   nntp::GroupReply reply;
   const bool haveRange = nntp::IsGroupRange(reply, nntp::ParseGroupReply(conn.line, reply));
   const GroupState state = CopyGroupState(group);
+  const bool threadFields = start.sortMethod == SortThreads;
   long start = state.startArticle < 0 ? 0 : state.startArticle;
   if (haveRange) start = HeaderRangeStart(start, reply.low, reply.high, kMaxArticles, raised);
   // Asked once the group is known to exist. A connection lost here offers
@@ -227,7 +267,8 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
     if (!header) DosDelete(kHeaderFileName);
     status.show(kTextLoadingHeaders);
     downloaded = DownloadHeaders(conn, caps, header.file(), hwndMain, start,
-                                 haveRange ? reply.high : -1, references, status);
+                                 haveRange ? reply.high : -1, references,
+                                 threadFields, status);
     conn.close();
     if (downloaded) PostProgress(hwndMain, kProgressComplete);
     if (downloaded && header && !header.commit()) DosDelete(kHeaderFileName);
@@ -331,8 +372,10 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   if (Connected == 0) raised = buildOfflineHeaderFile(group);
   else if (!FetchHeaders(scope, hwndMain, start, &raised, references)) return;
 
-  const bool threaded = sortMethod == SortThreaded;
-  if (threaded) ThreadSort(StatusLine);
+  const bool threaded = sortMethod == SortThreaded || sortMethod == SortThreads;
+  if (sortMethod == SortThreaded) ThreadSort(StatusLine);
+  if (sortMethod == SortThreads)
+    ReferenceThreadSortFiles(kHeaderFileName, kSortFileName, references, StatusLine);
   const bool fromSort = threaded && OsFileExists(kSortFileName);
   LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
   SetArticleTableGroup(group);

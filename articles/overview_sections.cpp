@@ -41,7 +41,9 @@ OverviewSections::OverviewSections(const nntp::OverviewFormat& format, TextFile&
                                    ArticleReferences* references)
     : format_(format), out_(out), references_(references) {
   lastPosition_ = std::max({format_.subject.position, format_.from.position, format_.lines.position,
-                            references_ ? format_.references.position : 0});
+                            references_ ? format_.references.position : 0,
+                            references_ ? format_.messageId.position : 0,
+                            references_ ? format_.date.position : 0});
   subjects_.reserve(kSubjectBlockBytes + kSubjectBlockBytes / 4);
   subjects_.append(kSubjectSectionStatus);
 }
@@ -83,7 +85,8 @@ void OverviewSections::takeLine(std::string_view line) {
   AppendSectionLine(subjects_, number, value(format_.subject));
   AppendSectionLine(authors_, number, value(format_.from));
   AppendSectionLine(lines_, number, value(format_.lines));
-  if (references_) references_->add(number, value(format_.references));
+  if (references_)
+    references_->add(number, value(format_.references), value(format_.messageId), value(format_.date));
   ++articles_;
   if (subjects_.size() >= kSubjectBlockBytes) {
     out_.write(subjects_.data(), subjects_.size());

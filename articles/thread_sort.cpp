@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "data/article_limits.h"
+#include "data/encoded_words.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
 
 namespace {
-
-struct ThreadRecord {
-  std::string number;
-  std::string baseSubject;
-  std::string sortKey;    // baseSubject with A to Z folded, compared bytewise
-  std::string fromLine;   // whole line of the from section, line end included
-  std::string linesLine;  // whole line of the lines section, line end included
-  int threadDepth = 0;
-};
 
 void Status(HWND statusLine, const char* text) {
   if (statusLine) WinSetWindowText(statusLine, text);
@@ -37,9 +29,15 @@ void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairi
       record.number = StripLineEnd(std::string(text));
     } else {
       record.number.assign(text.substr(0, blank));
-      record.baseSubject = StripReplyPrefixes(StripLineEnd(std::string(text.substr(blank + 1))), &record.threadDepth);
+      record.subject = StripLineEnd(std::string(text.substr(blank + 1)));
+      record.baseSubject = StripReplyPrefixes(record.subject, &record.threadDepth);
     }
-    record.sortKey = record.baseSubject;
+    // Threads are found by what a reader sees: the decoded subject, reply
+    // prefixes inside encoded words taken off too.
+    int more = 0;
+    record.key = StripReplyPrefixes(DecodeHeaderText(record.baseSubject), &more);
+    record.threadDepth += more;
+    record.sortKey = record.key;
     for (char& c : record.sortKey)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     pairing.add(record.number);
@@ -95,12 +93,15 @@ void WriteLine(TextFile& out, const std::string& number, const std::string& text
   out.puts(end);
 }
 
-void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records) {
+
+}  // namespace
+
+void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects) {
   TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
   if (!rewrite) return;
   TextFile& out = rewrite.file();
   out.puts("221 subject fields follow\n");
-  for (const auto& r : records) WriteLine(out, r.number, r.baseSubject, "\r\n");
+  for (const auto& r : records) WriteLine(out, r.number, fullSubjects ? r.subject : r.baseSubject, "\r\n");
   out.puts(".\n221 from fields follow\n");
   for (const auto& r : records) WriteField(out, r, r.fromLine);
   out.puts(".\n221 lines fields follow\n");
@@ -111,7 +112,19 @@ void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& record
   rewrite.commit();
 }
 
-}  // namespace
+bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records) {
+  TextFile in(headerFile, TextFile::Read);
+  if (!in) return false;
+  ArticlePairing pairing;
+  char line[kHeaderLineBytes];
+  ReadHeaderLine(in, line, sizeof line);  // the subject section's status line
+  ReadSubjects(in, records, pairing);
+  ReadHeaderLine(in, line, sizeof line);
+  ReadFieldSection(in, records, pairing, &ThreadRecord::fromLine);
+  ReadHeaderLine(in, line, sizeof line);
+  ReadFieldSection(in, records, pairing, &ThreadRecord::linesLine);
+  return true;
+}
 
 std::string StripReplyPrefixes(const std::string& subject, int* depth) {
   std::size_t pos = 0;
@@ -139,23 +152,14 @@ int CompareSubjects(const std::string& a, const std::string& b) {
 }
 
 void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine) {
-  TextFile in(headerFile, TextFile::Read);
-  if (!in) return;
+  if (!TextFile(headerFile, TextFile::Read)) return;
   Status(statusLine, "Sorting Messages.");
   std::vector<ThreadRecord> records;
-  ArticlePairing pairing;
-  char line[kHeaderLineBytes];
-  ReadHeaderLine(in, line, sizeof line);  // the subject section's status line
-  ReadSubjects(in, records, pairing);
-  ReadHeaderLine(in, line, sizeof line);
-  ReadFieldSection(in, records, pairing, &ThreadRecord::fromLine);
-  ReadHeaderLine(in, line, sizeof line);
-  ReadFieldSection(in, records, pairing, &ThreadRecord::linesLine);
-  in.close();
+  ReadThreadRecords(headerFile, records);
   if (records.size() > 2) {
     ShellSort(records);
     Status(statusLine, "Writting.");
-    WriteSortFile(sortFile, records);
+    WriteSortFile(sortFile, records, false);
   }
   Status(statusLine, "Done Sorting.");
 }

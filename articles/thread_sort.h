@@ -4,11 +4,31 @@
 #include "articles/header_sections.h"
 #include "platform/types.h"
 #include <string>
+#include <vector>
 
 constexpr const char* kHeaderFileName = "header.txt";
 constexpr const char* kSortFileName = "sort.txt";
 // A subject-section line is cut to this many characters before it is split.
 constexpr std::size_t kSortSubjectLineChars = 256;
+
+// One article as the sorts read it from the header file.
+struct ThreadRecord {
+  std::string number;
+  std::string subject;      // as the server gave it
+  std::string baseSubject;  // the same without its leading reply prefixes
+  std::string key;          // decoded, all reply prefixes off: what threads compare
+  std::string sortKey;      // key with A to Z folded, compared bytewise
+  std::string fromLine;     // whole line of the from section, line end included
+  std::string linesLine;    // whole line of the lines section, line end included
+  int threadDepth = 0;
+};
+
+// The articles of a header file, in its order (at most the table's size).
+// False when the file cannot be read.
+bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records);
+// Writes a sort file of `records` in their order: each subject as the
+// server gave it (`fullSubjects`) or without its reply prefixes.
+void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects);
 
 // Reads header.txt and writes sort.txt in the current directory; with two
 // articles or fewer no sort file is written. Progress goes to `statusLine`

@@ -1,7 +1,9 @@
 #include "data/article_table.h"
 
+#include "data/encoded_words.h"
 #include "data/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -118,9 +120,11 @@ std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMetho
     for (LONG d = 0; d < r.threadDepth; ++d) item += " -->";
     item += "Re:";
   }
-  item += r.subject;
+  if (sortMethod == SortThreads)
+    for (LONG d = 0; d < std::min<LONG>(r.threadDepth, kMaxThreadArrows); ++d) item += " -->";
+  item += DecodeHeaderText(r.subject);
   item += " (";
-  item += r.author;
+  item += DecodeHeaderText(r.author);
   item += ')';
   return item;
 }

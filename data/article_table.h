@@ -27,6 +27,10 @@ constexpr std::size_t kCurrentArticleBytes = 20;
 constexpr std::size_t kItemNumberColumn = 9;
 constexpr std::size_t kItemLinesColumn = 15;
 
+// In the "Threads" order an item shows one " -->" per level of its reply
+// depth, at most this many, so the subject of a deep reply stays in sight.
+constexpr LONG kMaxThreadArrows = 16;
+
 // Marker characters of an article-list item.
 constexpr char kMarkerUnread = ' ';
 constexpr char kMarkerRead = '*';
@@ -101,7 +105,9 @@ void CopyCurrentArticle(char* out, std::size_t size);
 // characters (a longer number is followed by one blank, so that it ends at
 // a blank like any other), the lines text padded to 15, in threaded order (sortMethod 3)
 // one " -->" per level of threadDepth and "Re:", the subject, " (", the
-// author and ")".
+// author and ")"; in the "Threads" order (4) one " -->" per level (at most
+// kMaxThreadArrows) before the subject as it stands. Subject and author are
+// shown with their encoded words decoded.
 std::string FormatArticleLine(char marker, const ArticleRecord& record, int sortMethod);
 // The same into a buffer, cut to size - 1 characters and terminated.
 void FormatArticleLine(char* out, std::size_t size, char marker, const ArticleRecord& record,

@@ -49,8 +49,11 @@ void ReadField(const FieldSlot& slot, const char* line) {
   }
 }
 
+// news.rc's line of the sort method.
+constexpr int kSortMethodLine = 7;
+
 bool IsSortMethod(int value) {
-  return value == SortAscending || value == SortDescending || value == SortThreaded;
+  return value >= SortAscending && value <= SortThreads;
 }
 
 }  // namespace
@@ -61,10 +64,17 @@ bool LoadSettings(Settings& record, const char* fileName) {
   FieldSlot slots[kSettingsFileLines];
   FieldSlots(record, slots);
   char line[kSettingsLineBytes];
+  const int sortDefault = record.sortMethod;
+  // A sort line that holds no number at all reads as Threaded, like any
+  // number outside 1-4; only a file too short to have one keeps the default.
+  record.sortMethod = 0;
+  int read = 0;
   for (const FieldSlot& slot : slots) {
     if (!ReadWholeLine(in, line, sizeof line)) break;
     ReadField(slot, line);
+    ++read;
   }
+  if (read < kSortMethodLine) record.sortMethod = sortDefault;
   if (!IsSortMethod(record.sortMethod)) record.sortMethod = SortThreaded;
   return true;
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 // The order of the article list.
-enum SortMethod : int { SortAscending = 1, SortDescending = 2, SortThreaded = 3 };
+enum SortMethod : int { SortAscending = 1, SortDescending = 2, SortThreaded = 3, SortThreads = 4 };
 
 // Text fields hold 999 characters and a terminator.
 constexpr std::size_t kSettingsTextBytes = 1000;
@@ -29,7 +29,7 @@ struct Settings {
   // Set by the group-list workers while the main thread may save: use
   // SetGroupCount / QueryGroupCount from other threads.
   int groupCount = 0;
-  int sortMethod = SortThreaded;
+  int sortMethod = SortThreads;  // a new news.rc gets the reference threads
   int reservedNumber1 = 0;                       // kept as read, written back
   char decodeDirectory[kSettingsTextBytes] = {}; // word
   int beepOnDecode = 0;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kDefaultSubject = 1;
 constexpr int kDefaultFrom = 2;
+constexpr int kDefaultDate = 3;
+constexpr int kDefaultMessageId = 4;
 constexpr int kDefaultReferences = 5;
 constexpr int kDefaultLines = 7;
 
@@ -26,6 +28,8 @@ OverviewFormat DefaultOverviewFormat() {
   OverviewFormat f;
   f.subject.position = kDefaultSubject;
   f.from.position = kDefaultFrom;
+  f.date.position = kDefaultDate;
+  f.messageId.position = kDefaultMessageId;
   f.references.position = kDefaultReferences;
   f.lines.position = kDefaultLines;
   return f;
@@ -49,6 +53,10 @@ void OverviewFormatReader::add(const char* line) {
     format_.from = field;
   } else if (EqualsNoCase(name, "References")) {
     format_.references = field;
+  } else if (EqualsNoCase(name, "Message-ID")) {
+    format_.messageId = field;
+  } else if (EqualsNoCase(name, "Date")) {
+    format_.date = field;
   } else if (EqualsNoCase(name, "Lines") && format_.lines.position == 0) {
     format_.lines = field;
   }

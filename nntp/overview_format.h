@@ -17,9 +17,10 @@ struct OverviewField {
 
 struct OverviewFormat {
   OverviewField subject, from, lines, references;
+  OverviewField messageId, date;  // for the reference threads
 };
 
-// Subject 1, From 2, References 5, the line count 7.
+// Subject 1, From 2, Date 3, Message-ID 4, References 5, the line count 7.
 OverviewFormat DefaultOverviewFormat();
 
 // Builds a format from the lines of a LIST OVERVIEW.FMT reply, one call per

@@ -94,6 +94,7 @@ constexpr SortButton kSortButtons[] = {
     {DID_PREFERENCES_ASCENDING, SortAscending},
     {DID_PREFERENCES_DESCENDING, SortDescending},
     {DID_PREFERENCES_THREADED, SortThreaded},
+    {DID_PREFERENCES_THREADS, SortThreads},
 };
 
 // The hint says where decoded files go while the directory field is empty.
@@ -104,9 +105,9 @@ void ShowDirectoryHint(HWND page) {
 
 void InitPreferencesPage(HWND page) {
   LimitEntry(page, DID_PREFERENCES_DIRECTORY);
-  const ULONG sortId = settings.sortMethod == SortAscending    ? DID_PREFERENCES_ASCENDING
-                       : settings.sortMethod == SortDescending ? DID_PREFERENCES_DESCENDING
-                                                               : DID_PREFERENCES_THREADED;
+  ULONG sortId = DID_PREFERENCES_THREADED;
+  for (const SortButton& b : kSortButtons)
+    if (settings.sortMethod == b.method) sortId = b.id;
   WinCheckButton(page, sortId, 1);
   WinCheckButton(page, DID_PREFERENCES_BEEP, settings.beepOnDecode == 1 ? 1 : 0);
   WinSetDlgItemText(page, DID_PREFERENCES_DIRECTORY, settings.decodeDirectory);

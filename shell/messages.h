@@ -61,3 +61,8 @@ constexpr LONG kDecodeQueueEndIfEmpty = 3;
 // ReplyHeaderWorker to that compose window, not to MainWindow. mp1 = const
 // ReplyHeader*, valid while the message is handled; mp2 0.
 constexpr ULONG UM_REPLYHEADER = 0x1020;
+
+// An article fetch brought no body (no connection, no such article, the
+// connection lost): the read mark its opening gave is taken back. mp1 = the
+// article's number; mp2 0. Posted by ArticleWorker.
+constexpr ULONG UM_ARTICLEFAILED = 0x1021;

@@ -269,7 +269,10 @@ std::string FromQt(const QString& text) {
 
 LONG CopyOut(const std::string& text, LONG bufferSize, char* buffer) {
   if (!buffer || bufferSize <= 0) return 0;
-  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(bufferSize - 1));
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(bufferSize - 1));
+  // The text is UTF-8: a cut never splits a character.
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return static_cast<LONG>(n);

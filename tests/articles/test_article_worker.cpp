@@ -74,8 +74,9 @@ TEST_F(ArticleFetchTest, BodyLinesFollowTheDotRules) {
     ASSERT_TRUE(Fetch(kGroup, "1"));
 
     EXPECT_EQ(ReadTextFile(kArticleFileName), c.stored);
-    EXPECT_EQ(ViewText(), c.stored);
-    EXPECT_EQ(Text(StatusLine), c.done ? "Done." : "Loading article...");
+    // The view shows the header lines the head carries above the body.
+    EXPECT_EQ(ViewText(), "From: someone\r\nSubject: dots\r\n\r\n" + c.stored);
+    EXPECT_EQ(Text(StatusLine), c.done ? "Done." : "Connection Failed.");
     EXPECT_EQ(ReadTextFile(kHeadFileName),
               "221 1 <a@test> head\r\nSubject: dots\r\nFrom: someone\r\n.\r\n");
     EXPECT_EQ(ViewBusy.load(), 0);
@@ -191,7 +192,7 @@ TEST_F(ArticleFetchTest, RequestsDuringAFetchWaitAndTheLatestWins) {
             (std::vector<std::string>{"capabilities", "group tw.test", "head 1", "stat 1", "body",
                                       "capabilities", "group tw.test", "head 3", "stat 3", "body"}));
   EXPECT_EQ(ReadTextFile(kArticleFileName), "body of 3\r\n");
-  EXPECT_EQ(ViewText(), "body of 3\r\n");
+  EXPECT_EQ(ViewText(), "Subject: s\r\n\r\nbody of 3\r\n");
   EXPECT_EQ(ReadTextFile(kHeadFileName), "221 3 <h@test> head\r\nSubject: s\r\n.\r\n");
 }
 

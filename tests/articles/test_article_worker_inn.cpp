@@ -97,7 +97,11 @@ TEST_F(ArticleFetchTest, OpeningAGroupAndAnArticleFromTheServer) {
     ASSERT_TRUE(WaitForFetches());
 
     EXPECT_EQ(ReadTextFile(kArticleFileName), kDotLinesBody);
-    EXPECT_EQ(ViewText(), kDotLinesBody);
+    EXPECT_EQ(ViewText(), std::string("From: Carol <carol@example.org>\r\n"
+                                      "Subject: Dot lines\r\n"
+                                      "Date: Mon, 02 Jan 2006 15:04:05 +0000\r\n"
+                                      "Newsgroups: tw.test.threads\r\n\r\n") +
+                              kDotLinesBody);
     const std::string head = ReadTextFile(kHeadFileName);
     EXPECT_EQ(head.rfind("221 ", 0), 0u) << head;
     EXPECT_NE(head.find("\r\nSubject: Dot lines\r\n"), std::string::npos) << head;

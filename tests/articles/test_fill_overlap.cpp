@@ -82,7 +82,7 @@ class FillOverlapTest : public ArticleFetchTest {
     EXPECT_EQ(PlaceOf(ArticleListBox), At(ArticlePanelPlace()));
     EXPECT_EQ(PlaceOf(ArticleView), At(LowerPanePlace()));
     EXPECT_EQ(ItemCount(ArticleListBox), 2);
-    EXPECT_EQ(ViewText(), "the body\r\n");
+    EXPECT_EQ(ViewText(), "Subject: First\r\n\r\nthe body\r\n");
   }
 };
 
@@ -137,7 +137,7 @@ TEST_F(FillOverlapTest, AnArticleEndingLeavesTheListStillFillingCovered) {
     EXPECT_EQ(HeaderBusy.load(), 1);
     EXPECT_NE(ViewBusy.load(), 0);
     EXPECT_EQ(PlaceOf(ArticleView), At(LowerPanePlace()));
-    EXPECT_EQ(ViewText(), "the body\r\n");
+    EXPECT_EQ(ViewText(), "Subject: First\r\n\r\nthe body\r\n");
     EXPECT_EQ(PlaceOf(ArticleListBox), kHidden);
     EXPECT_EQ(PlaceOf(PlaceholderListBox), At(ArticlePanelPlace()));
     SizeClient(800, 500);

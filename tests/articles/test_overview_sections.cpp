@@ -114,7 +114,13 @@ TEST_F(OverviewSectionsTest, ReferencesAreKeptByArticleNumber) {
           {"1\tHello\tA\td\t<1@x>\t\t1\t1\r\n", "2\tRe: Hello\tB\td\t<2@x>\t<1@x>\t1\t1\r\n",
            "3\tRe: Hello\tC\td\t<3@x>\t<1@x> <2@x>\t1\t1\r\n"},
           &references);
-  EXPECT_EQ(references.size(), 2u);
+  // Every article is kept with its Message-ID and Date for the threads.
+  EXPECT_EQ(references.size(), 3u);
+  ArticleThreadFields fields;
+  ASSERT_TRUE(references.findFields(3, fields));
+  EXPECT_EQ(fields.messageId, "<3@x>");
+  EXPECT_EQ(fields.date, "d");
+  EXPECT_EQ(fields.references, "<1@x> <2@x>");
   EXPECT_EQ(references.find(1), "");
   EXPECT_EQ(references.find(2), "<1@x>");
   EXPECT_EQ(references.find(3), "<1@x> <2@x>");

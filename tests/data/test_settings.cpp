@@ -126,8 +126,9 @@ TEST(SettingsFile, LoadsFieldsByTheirKind) {
 
 TEST(SettingsFile, SortMethodOutsideItsValuesBecomesThreaded) {
   const struct { const char* line; int expected; } cases[] = {
-      {"0", SortThreaded}, {"4", SortThreaded}, {"-1", SortThreaded},
+      {"0", SortThreaded}, {"5", SortThreaded}, {"-1", SortThreaded}, {"", SortThreaded},
       {"Threaded", SortThreaded}, {"1", SortAscending}, {"2", SortDescending},
+      {"3", SortThreaded}, {"4", SortThreads},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -143,7 +144,7 @@ TEST(SettingsFile, MissingFileKeepsDefaults) {
   DataTempDir dir;
   Settings s;
   EXPECT_FALSE(LoadSettings(s, dir.file("news.rc").c_str()));
-  EXPECT_EQ(s.sortMethod, SortThreaded);
+  EXPECT_EQ(s.sortMethod, SortThreads);
   EXPECT_EQ(s.useAuthentication, 0);
   EXPECT_STREQ(s.webBrowser, kDefaultWebBrowser);
   EXPECT_STREQ(s.browserParameters, "");
@@ -162,7 +163,7 @@ TEST(SettingsFile, SaveWritesSixteenLinesOwnerOnlyAndReloadsTheSame) {
   Settings defaults;
   ASSERT_TRUE(SaveSettings(defaults, dir.file("news.rc").c_str()));
   EXPECT_EQ(dir.read("news.rc"),
-            Lines({"", "", "", "", "", "0", "3", "0", "", "0", "", "0", "0", "0", "", ""}));
+            Lines({"", "", "", "", "", "0", "4", "0", "", "0", "", "0", "0", "0", "", ""}));
 }
 
 TEST(SettingsFile, SaveKeepsOwnerOnlyAccessOverAnOlderReadableFile) {

@@ -170,6 +170,8 @@ TEST_F(OfflineCourseTest, ArticlesOfTwoGroupsReadOfflineAsOnline) {
   ASSERT_TRUE(OpenArticle(IndexOf(" Dot lines")));
   const std::string dotsOnline = ViewText();
   ASSERT_EQ(dotsOnline,
+            "From: Carol <carol@example.org>\r\nSubject: Dot lines\r\n"
+            "Date: Mon, 02 Jan 2006 15:04:05 +0000\r\nNewsgroups: tw.test.threads\r\n\r\n"
             "The next line starts with a dot:\r\n.hidden\r\n..two dots\r\n.\r\n"
             "The line above is a single dot.\r\nEnd.\r\n");
   Command(CMD_MARK_UNREAD);
@@ -213,7 +215,10 @@ TEST_F(OfflineCourseTest, ArticlesOfTwoGroupsReadOfflineAsOnline) {
   ASSERT_TRUE(OpenGroup(1));
   EXPECT_EQ(List(), (std::vector<Listed>{authOnline[1]}));
   ASSERT_TRUE(OpenArticle(0));
-  EXPECT_EQ(ViewText(), "Only for logged-in readers (2).\r\n");
+  EXPECT_EQ(ViewText(),
+            "From: Alice Example <alice@example.com>\r\nSubject: Members only 2\r\n"
+            "Date: Mon, 02 Jan 2006 15:04:05 +0000\r\nNewsgroups: tw.test.auth\r\n\r\n"
+            "Only for logged-in readers (2).\r\n");
 
   // Connect to Server brings the server's view back.
   UseServer(Inn().authServer());

@@ -159,9 +159,9 @@ TEST_F(SettingsNotebookTest, YesWritesEveryPageIntoItsFile) {
 TEST_F(SettingsNotebookTest, WithoutFilesYesCreatesAllThree) {
   Run({{DLG_SETTINGS_NETWORK, {{DID_NETWORK_NEWS_SERVER, "news.example"}}}}, MBID_YES);
   for (const char* f : kFiles) EXPECT_TRUE(fs::is_regular_file(f)) << f;
-  // The defaults: threaded, the offline file overwritten, xdg-open.
+  // The defaults: threads by references, the offline file overwritten, xdg-open.
   EXPECT_EQ(twtest::ReadTextFile("news.rc"),
-            "news.example\n\n\n\n\n0\n3\n0\n\n0\n\n0\n0\n0\n\n\n");
+            "news.example\n\n\n\n\n0\n4\n0\n\n0\n\n0\n0\n0\n\n\n");
   EXPECT_EQ(ReadBytes("tidewell.sig"), "");
   EXPECT_EQ(twtest::ReadTextFile("tidewell.vwr"), "xdg-open\n\n.\n");
 }
@@ -203,6 +203,7 @@ TEST_F(SettingsNotebookTest, PreferencesPageShowsTheSortOrderOfflineBoxAndDirect
       {"defaults", SortThreaded, 0, "", DID_PREFERENCES_THREADED, 1, true},
       {"ascending, keep the offline file", SortAscending, 1, "/srv/bin", DID_PREFERENCES_ASCENDING, 0, false},
       {"descending", SortDescending, 0, "x", DID_PREFERENCES_DESCENDING, 1, false},
+      {"threads by references", SortThreads, 0, "x", DID_PREFERENCES_THREADS, 1, false},
   };
   for (const auto& c : cases) {
     settings.sortMethod = c.sort;
@@ -210,10 +211,12 @@ TEST_F(SettingsNotebookTest, PreferencesPageShowsTheSortOrderOfflineBoxAndDirect
     CopyText(settings.decodeDirectory, sizeof settings.decodeDirectory, c.dir);
     ULONG checked = 0, overwrite = 0;
     bool hint = false;
-    std::string dir, hintText;
+    std::string dir, hintText, fourth;
     Inspect(DLG_SETTINGS_PREFERENCES, [&](HWND page) {
-      for (ULONG id : {DID_PREFERENCES_ASCENDING, DID_PREFERENCES_DESCENDING, DID_PREFERENCES_THREADED})
+      for (ULONG id : {DID_PREFERENCES_ASCENDING, DID_PREFERENCES_DESCENDING, DID_PREFERENCES_THREADED,
+                       DID_PREFERENCES_THREADS})
         if (WinQueryButtonCheckstate(page, id)) checked = id;
+      fourth = ItemText(page, DID_PREFERENCES_THREADS);
       overwrite = WinQueryButtonCheckstate(page, DID_PREFERENCES_OVERWRITE_OFFLINE);
       dir = ItemText(page, DID_PREFERENCES_DIRECTORY);
       hint = WinIsWindowVisible(WinWindowFromID(page, DID_PREFERENCES_DIRECTORY_HINT));
@@ -224,6 +227,7 @@ TEST_F(SettingsNotebookTest, PreferencesPageShowsTheSortOrderOfflineBoxAndDirect
     EXPECT_EQ(dir, c.dir) << c.name;
     EXPECT_EQ(hint, c.hint) << c.name;
     EXPECT_EQ(hintText, "Empty: the folder \"decoded\" in your directory.") << c.name;
+    EXPECT_EQ(fourth, "Threads") << c.name;
   }
 }
 

@@ -1,0 +1,27 @@
+// The "Threads" order: the articles of header.txt as a tree built from
+// their References, written to sort.txt with each article's depth in it.
+//
+// An article's parent is the nearest article its References name that the
+// group holds. Only an article none of whose references is there - or a
+// "Re:" without references at all - is joined by its subject: under the
+// earliest article of the same decoded subject that starts a thread.
+// Roots, and the children of each article, go in date order (by article
+// number where an article has no date); a subject change ("(was: ...)")
+// stays in its thread.
+#pragma once
+#include "data/article_references.h"
+#include "platform/types.h"
+
+#include <vector>
+
+#include "articles/thread_sort.h"
+
+// Orders `records` (read from the header file) as the tree shows them and
+// sets each one's threadDepth to its level in it (roots 0). `fields` gives
+// each article's Message-ID, Date and References; articles it lacks have none.
+void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferences& fields);
+
+// Reads `headerFile`, orders it as above and writes `sortFile` with the
+// subjects as they stand. Progress goes to `statusLine` (none when 0).
+void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
+                              const ArticleReferences& fields, HWND statusLine);
