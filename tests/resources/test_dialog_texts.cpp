@@ -31,7 +31,7 @@ TEST(DialogTexts, CaptionsLabelsAndButtonsReadAsTheUserIsToldThem) {
       {DLG_SETTINGS_USER, "Page 2", {"Signature"}},
       {DLG_SETTINGS_PREFERENCES,
        "Page 3",
-       {"Article Sort Method", "Ascending", "Descending", "Threaded", "UUDecode Settings", "Directory",
+       {"Article Sort Method", "Ascending", "Descending", "Threaded", "Threads", "UUDecode Settings", "Directory",
         "Empty: the folder \"decoded\" in your directory.", "Beep When File Completed", "Offline Settings",
         "OverWrite Offline Message File."}},
       {DLG_SETTINGS_VIEWERS, "Page 4", {"Misc", "Web Browser", "Parameters"}},
