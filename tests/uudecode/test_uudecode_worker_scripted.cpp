@@ -130,7 +130,7 @@ TEST_F(ScriptedDecodeTest, AnAbortAllTheRunEndsBeforeActingOnIsNotLeftForTheNext
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all("decoded");
     ScriptedNntpServer srv;
-    int logins = 0;
+    std::atomic<int> logins{0};  // counted on the server's threads
     srv.on("authinfo user", {"381 password please"});
     srv.on("authinfo pass", [&](const std::string&) {
       // The first answer waits until Abort All has been asked for.
