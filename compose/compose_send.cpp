@@ -19,6 +19,8 @@ namespace {
 // The editor's text crosses in pieces of this many bytes.
 constexpr ULONG kExportPieceBytes = 512;
 
+constexpr char kTextNoNewsgroups[] =
+    "Newsgroups is empty. Enter the groups to post to, or uncheck Post to send only the mail.";
 constexpr char kTextPostNotWritten[] =
     "The article could not be added to post.txt, so nothing was sent. Your text is still here.";
 constexpr char kTextMailNotWritten[] =
@@ -84,6 +86,11 @@ void SendComposedMessage(HWND dlg) {
   const bool post = Checked(dlg, DID_COMPOSE_POST);
   const bool mail = Checked(dlg, DID_COMPOSE_MAIL);
   const OutgoingMessage message = ReadMessage(dlg);
+  // The server would refuse the article, and a refused one stays queued.
+  if (post && WithoutBlanks(message.newsgroups).empty()) {
+    TellComposeProblem(dlg, kTextNoNewsgroups);
+    return;
+  }
   if (post && !AppendPostEntry(message, nntp::kPostQueueFile)) {
     TellComposeProblem(dlg, kTextPostNotWritten);
     return;

@@ -195,6 +195,19 @@ TEST_F(ComposeWindowTest, NeitherBoxCheckedSendsNothing) {
   EXPECT_FALSE(OsFileExists("mail.txt"));
 }
 
+TEST_F(ComposeWindowTest, PostWithoutNewsgroupsIsRefusedBeforeAnythingIsWritten) {
+  const HWND dlg = Open("");
+  WinSetDlgItemText(dlg, DID_COMPOSE_NEWSGROUPS, "  ");
+  pmtest::ExpectMessageBox("Message", MBID_OK);
+  Command(dlg, DID_COMPOSE_SEND);
+  ASSERT_TRUE(WinIsWindow(0, dlg));
+  ASSERT_EQ(pmtest::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::ShownMessageBoxes()[0].text,
+            "Newsgroups is empty. Enter the groups to post to, or uncheck Post to send only the mail.");
+  EXPECT_FALSE(OsFileExists("post.txt"));
+  EXPECT_FALSE(OsFileExists("mail.txt"));
+}
+
 TEST_F(ComposeWindowTest, CancelAsksBeforeDroppingText) {
   const HWND blank = Open("");
   Command(blank, DID_COMPOSE_CANCEL);
