@@ -95,6 +95,24 @@ TEST_F(ListCommandsTest, QueuingMarksReadAndAddsEachArticleOnce) {
   EXPECT_EQ(ReadTextFile("group.sub"), std::string(kGroup) + "\n0\n7\n9\n.\n.\n");
 }
 
+// A full queue takes no more: the article is refused with a text, and no
+// waiting entry is overwritten by it.
+TEST_F(ListCommandsTest, AFullQueueRefusesTheArticleAndKeepsEveryEntry) {
+  for (int n = 1; n <= 1000; ++n)
+    EnqueueDecodeEntry(("waiting " + std::to_string(n)).c_str(), std::to_string(n).c_str(), "tw.test.full");
+  ListArticles({7});
+  Select(ArticleListBox, 0);
+  Command(CMD_ADD_TO_DECODE_QUEUE);
+  EXPECT_EQ(Text(DecodeStatusLine), "Decode queue full.");
+  const std::vector<std::string> queued = QueuedNumbers();
+  ASSERT_EQ(queued.size(), 1000u);
+  EXPECT_EQ(queued.front(), "tw.test.full 1");
+  EXPECT_EQ(queued.back(), "tw.test.full 1000");
+  const std::vector<std::string> lines = ListItems(DecodeQueueListBox);
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines.back(), "waiting 1000");
+}
+
 TEST_F(ListCommandsTest, TheSameNumberFromTwoGroupsIsQueuedTwice) {
   ListArticles({7});
   Select(ArticleListBox, 0);
