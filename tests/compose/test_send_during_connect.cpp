@@ -6,8 +6,6 @@
 #include "nntp/queued_posts.h"
 
 using namespace connecttest;
-using nntptest::Peer;
-using nntptest::ScriptedServer;
 
 namespace {
 
@@ -22,26 +20,27 @@ OutgoingMessage Sent(const std::string& subject) {
 }
 
 TEST_F(ConnectWorkerTest, ASendDuringTheRunIsPostedByItOnce) {
-  NewsScript script;
-  script.posts = {{"340 send\r\n", "240 ok\r\n"}, {"340 send\r\n", "240 ok\r\n"}};
+  ScriptedNntpServer server;
+  AnswerAsAReader(server, {});
   // The user sends while the run posts the queued message.
-  script.onPost = [](int index) {
-    if (index != 0) return;
+  server.onEach("post", {Reply::Post("240 ok"), Reply::Post("240 ok")}, [](int n) {
+    if (n != 0) return;
     ASSERT_TRUE(AppendPostEntry(Sent("sent meanwhile"), "post.txt"));
     Connected = 1;
     PostQueuedEntry(MainWindow);
-  };
-  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-  UseServer(server.address());
+  });
+  ASSERT_TRUE(server.start());
+  UseServer(server.server());
   WriteTextFile("post.txt", PostEntryText(Sent("queued offline")));
 
   RunConnectWorker();
 
   EXPECT_EQ(Status(), "Done.");
-  server.commands();  // waits for the script to end
-  ASSERT_EQ(script.articles.size(), 2u);
-  EXPECT_NE(script.articles[0].find("Subject: queued offline\r\n"), std::string::npos);
-  EXPECT_NE(script.articles[1].find("Subject: sent meanwhile\r\n"), std::string::npos);
+  server.stop();
+  const std::vector<std::string> articles = server.articles();
+  ASSERT_EQ(articles.size(), 2u);
+  EXPECT_NE(articles[0].find("Subject: queued offline\r\n"), std::string::npos);
+  EXPECT_NE(articles[1].find("Subject: sent meanwhile\r\n"), std::string::npos);
   EXPECT_FALSE(OsFileExists("post.txt"));
   EXPECT_EQ(nntp::PostQueueDrainer.load(), 0);
 }

@@ -12,13 +12,14 @@
 #include "platform/pm/testhook.h"
 #include "support/app_sandbox.h"
 
-#include "scripted_server.h"
+#include "connection_test_helpers.h"
+
 #include "support/program_files.h"
+#include "support/scripted_nntp.h"
 #include "support/stand_in_main_window.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,62 +51,26 @@ inline std::string QueuedMessage(int n, const std::string& group = "tw.test.empt
          ".\r\n";
 }
 
-// What a reader server answers, per command. Articles sent after a 340 are
-// kept whole, terminator included.
-struct NewsScript {
-  std::string greeting = "200 test server ready\r\n";
-  std::map<std::string, std::string> groups;  // name -> reply line
-  std::string passReply = "281 ok\r\n";
-  struct Post {
-    std::string postReply;   // to "post"
-    std::string afterText;   // after the article; empty: the server hangs up
-  };
-  std::vector<Post> posts;
-  // Run when the server has a GROUP command, before it answers.
-  std::function<void(const std::string& name)> onGroup;
-  // Run when the server has the POST command of article `index`.
-  std::function<void(int index)> onPost;
+using Reply = ScriptedNntpServer::Reply;
 
-  std::vector<std::string> articles;  // filled by the server
+// The rules of a reader server: the GROUP replies of the groups it carries
+// ("411 no such group" for the others) and the login exchange.
+inline void AnswerAsAReader(ScriptedNntpServer& srv,
+                            const std::map<std::string, std::string>& groups,
+                            const std::string& passReply = "281 ok") {
+  for (const auto& [name, reply] : groups) srv.onCommand("group " + name, Reply{reply});
+  srv.on("group ", Reply{"411 no such group"});
+  srv.on("authinfo user ", Reply{"381 password please"});
+  srv.on("authinfo pass ", Reply{passReply});
+}
 
-  void play(nntptest::Peer& p, nntptest::ScriptedServer& s) {
-    if (!greeting.empty()) p.send(greeting);
-    std::size_t nextPost = 0;
-    for (;;) {
-      const std::string cmd = s.command(p);
-      if (cmd.empty()) return;
-      if (cmd.rfind("group ", 0) == 0) {
-        const std::string name = cmd.substr(6, cmd.size() - 8);
-        if (onGroup) onGroup(name);
-        auto it = groups.find(name);
-        p.send(it != groups.end() ? it->second : "411 no such group\r\n");
-      } else if (cmd.rfind("authinfo user ", 0) == 0) {
-        p.send("381 password please\r\n");
-      } else if (cmd.rfind("authinfo pass ", 0) == 0) {
-        p.send(passReply);
-      } else if (cmd == "post\r\n" && nextPost < posts.size()) {
-        const Post post = posts[nextPost];
-        if (onPost) onPost(static_cast<int>(nextPost));
-        ++nextPost;
-        p.send(post.postReply);
-        if (post.postReply.rfind("34", 0) != 0) continue;
-        std::string article, line;
-        do {
-          line = p.readLine();
-          article += line;
-        } while (!line.empty() && line != ".\r\n");
-        articles.push_back(article);
-        if (post.afterText.empty()) return;
-        p.send(post.afterText);
-      } else if (cmd == "quit\r\n") {
-        p.send("205 bye\r\n");
-        return;
-      } else {
-        p.send("500 what?\r\n");
-      }
-    }
-  }
-};
+// The articles the server took, each as the queue stores it, terminator
+// included.
+inline std::vector<std::string> ArticlesTaken(const ScriptedNntpServer& srv) {
+  std::vector<std::string> articles = srv.articles();
+  for (std::string& a : articles) a += ".\r\n";
+  return articles;
+}
 
 // A main window with the status line and the subscribed list, the flags at
 // their start values, and a start directory of its own made current.

@@ -10,12 +10,11 @@
 #include "support/scripted_nntp.h"
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
 using namespace connecttest;
-using nntptest::Peer;
-using nntptest::ScriptedServer;
 
 namespace {
 
@@ -31,41 +30,41 @@ struct CountCase {
 
 TEST_F(ConnectWorkerTest, UnreadCountsFollowTheServersRangeAndTheMarksInIt) {
   const CountCase cases[] = {
-      {"marks inside the range", "comp.x\n0\n3001\n3002\n.\n.\n", "211 1234 3000 4233 comp.x\r\n",
+      {"marks inside the range", "comp.x\n0\n3001\n3002\n.\n.\n", "211 1234 3000 4233 comp.x",
        "1232 comp.x", {3001, 3002}},
       // 4200 to 4233 are 34 articles, less the two marks.
       {"caught up inside the range", "comp.x\n4200\n4201\n4210\n2999\n.\n.\n",
-       "211 1234 3000 4233 comp.x\r\n", "32   comp.x", {4201, 4210}},
+       "211 1234 3000 4233 comp.x", "32   comp.x", {4201, 4210}},
       {"a mark on the start counts", "comp.x\n4200\n4200\n.\n.\n",
-       "211 1234 3000 4233 comp.x\r\n", "33   comp.x", {4200}},
+       "211 1234 3000 4233 comp.x", "33   comp.x", {4200}},
       {"caught up to the server's lowest", "comp.x\n3000\n.\n.\n",
-       "211 1234 3000 4233 comp.x\r\n", "1234 comp.x", {}},
+       "211 1234 3000 4233 comp.x", "1234 comp.x", {}},
       {"caught up past the highest", "comp.x\n4234\n4233\n.\n.\n",
-       "211 1234 3000 4233 comp.x\r\n", "0    comp.x", {}},
+       "211 1234 3000 4233 comp.x", "0    comp.x", {}},
       {"a negative start counts by its size", "comp.x\n-4200\n4201\n.\n.\n",
-       "211 1234 3000 4233 comp.x\r\n", "33   comp.x", {4201}},
+       "211 1234 3000 4233 comp.x", "33   comp.x", {4201}},
       {"the server renumbered", "comp.x\n5000\n3500\n5001\n.\n.\n",
-       "211 1234 3000 4233 comp.x\r\n", "1233 comp.x", {3500}},
-      {"more marks than articles", "comp.x\n0\n1\n2\n3\n.\n.\n", "211 2 1 3 comp.x\r\n",
+       "211 1234 3000 4233 comp.x", "1233 comp.x", {3500}},
+      {"more marks than articles", "comp.x\n0\n1\n2\n3\n.\n.\n", "211 2 1 3 comp.x",
        "0    comp.x", {1, 2, 3}},
       {"a group the server lacks keeps its marks", "comp.x\n10\n12\n.\n.\n",
-       "411 no such group\r\n", "0    comp.x", {12}},
+       "411 no such group", "0    comp.x", {12}},
       // Replies short of a number or with numbers no article has change nothing.
       {"a reply without the highest number", "comp.x\n100\n102\n105\n.\n.\n",
-       "211 6 101\r\n", "0    comp.x", {102, 105}},
+       "211 6 101", "0    comp.x", {102, 105}},
       {"a negative highest number", "comp.x\n100\n102\n.\n.\n",
-       "211 5 1 -9223372036854775808 comp.x\r\n", "0    comp.x", {102}},
+       "211 5 1 -9223372036854775808 comp.x", "0    comp.x", {102}},
       {"a highest number past 2^31", "comp.x\n100\n102\n.\n.\n",
-       "211 5 1 9223372036854775808 comp.x\r\n", "0    comp.x", {102}},
+       "211 5 1 9223372036854775808 comp.x", "0    comp.x", {102}},
       {"the lowest above the highest in a full group", "comp.x\n100\n102\n.\n.\n",
-       "211 5 900 100 comp.x\r\n", "0    comp.x", {102}},
+       "211 5 900 100 comp.x", "0    comp.x", {102}},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.what);
-    NewsScript script;
-    script.groups["comp.x"] = c.reply;
-    ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-    UseServer(server.address());
+    ScriptedNntpServer server;
+    AnswerAsAReader(server, {{"comp.x", c.reply}});
+    ASSERT_TRUE(server.start());
+    UseServer(server.server());
     WriteTextFile("group.sub", c.groupFile);
     RunConnectWorker();
     EXPECT_EQ(Items(), std::vector<std::string>{c.item});
@@ -76,7 +75,7 @@ TEST_F(ConnectWorkerTest, UnreadCountsFollowTheServersRangeAndTheMarksInIt) {
     EXPECT_EQ(ConnectStarted.load(), 1);
     // Without authentication the first command after asking for the
     // server's capabilities is the worker's own.
-    EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities\r\n", "group comp.x\r\n"}));
+    EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities", "group comp.x"}));
     WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
     Connected = 0;
   }
@@ -93,15 +92,14 @@ TEST_F(ConnectWorkerTest, EqualNamesGiveOneItemAndANameContainingAnotherItsOwn) 
        {"7    comp.os.os2.apps", "5    comp.os.os2"}},
   };
   for (const auto& c : cases) {
-    NewsScript script;
-    script.groups["comp.os.os2"] = "211 5 1 5 comp.os.os2\r\n";
-    script.groups["comp.os.os2.apps"] = "211 7 1 7 comp.os.os2.apps\r\n";
-    ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-    UseServer(server.address());
+    ScriptedNntpServer server;
+    AnswerAsAReader(server, {{"comp.os.os2", "211 5 1 5 comp.os.os2"},
+                             {"comp.os.os2.apps", "211 7 1 7 comp.os.os2.apps"}});
+    ASSERT_TRUE(server.start());
+    UseServer(server.server());
     WriteTextFile("group.sub", c.groupFile);
     RunConnectWorker();
     EXPECT_EQ(Items(), c.items);
-    server.commands();
   }
 }
 
@@ -109,11 +107,10 @@ TEST_F(ConnectWorkerTest, EqualNamesGiveOneItemAndANameContainingAnotherItsOwn) 
 // holds every group of the file, so that a later write of group.sub loses
 // none of them.
 TEST_F(ConnectWorkerTest, AuthenticationDemandedOnGroupEndsTheRunWithTheWholeTableKept) {
-  NewsScript script;
-  script.groups["tw.one"] = "211 3 1 3 tw.one\r\n";
-  script.groups["tw.two"] = "480 authentication required\r\n";
-  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-  UseServer(server.address());
+  ScriptedNntpServer server;
+  AnswerAsAReader(server, {{"tw.one", "211 3 1 3 tw.one"}, {"tw.two", "480 authentication required"}});
+  ASSERT_TRUE(server.start());
+  UseServer(server.server());
   const std::string groupFile = "tw.one\n0\n2\n.\ntw.two\n0\n.\ntw.three\n7\n9\n.\n.\n";
   WriteTextFile("group.sub", groupFile);
   WriteTextFile("post.txt", QueuedMessage(1));
@@ -127,8 +124,8 @@ TEST_F(ConnectWorkerTest, AuthenticationDemandedOnGroupEndsTheRunWithTheWholeTab
   EXPECT_EQ(ostest::Beeps()[0].ms, 500u);
   EXPECT_EQ(Connected.load(), 0);
   EXPECT_EQ(GroupsBusy.load(), 0);
-  EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities\r\n", "group tw.one\r\n",
-                                                         "group tw.two\r\n"}));
+  EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities", "group tw.one",
+                                                         "group tw.two"}));
   // Nothing was posted and the queue is untouched.
   EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(1));
   ASSERT_TRUE(WriteGroupFile());
@@ -186,17 +183,16 @@ TEST_F(ConnectWorkerTest, AGroupRefusalShowsTheServersLineAndKeepsTheCountsNotAs
 // it adds survive the run.
 TEST_F(ConnectWorkerTest, TheMainThreadLosesNothingWhileTheRunWaitsForTheServer) {
   std::atomic<bool> waiting{false}, release{false};
-  NewsScript script;
-  script.groups["tw.one"] = "211 3 1 3 tw.one\r\n";
-  script.groups["tw.two"] = "211 3 1 3 tw.two\r\n";
-  script.groups["tw.three"] = "211 10 1 10 tw.three\r\n";
-  script.onGroup = [&](const std::string& name) {
-    if (name != "tw.two") return;
+  ScriptedNntpServer server;
+  // The run waits for the reply to tw.two until the main thread is done.
+  server.onCommand("group tw.two", [&](const std::string&) {
     waiting = true;
     for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  };
-  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-  UseServer(server.address());
+    return Reply{"211 3 1 3 tw.two"};
+  });
+  AnswerAsAReader(server, {{"tw.one", "211 3 1 3 tw.one"}, {"tw.three", "211 10 1 10 tw.three"}});
+  ASSERT_TRUE(server.start());
+  UseServer(server.server());
   const std::string groupFile = "tw.one\n0\n.\ntw.two\n0\n.\ntw.three\n0\n9\n.\n.\n";
   WriteTextFile("group.sub", groupFile);
 
@@ -212,17 +208,15 @@ TEST_F(ConnectWorkerTest, TheMainThreadLosesNothingWhileTheRunWaitsForTheServer)
 
   EXPECT_EQ(Marks(three), (std::vector<LONG>{9, 8}));
   EXPECT_EQ(Items(), (std::vector<std::string>{"3    tw.one", "3    tw.two", "8    tw.three"}));
-  server.commands();
 }
 
 TEST_F(ConnectWorkerTest, RefusedLoginEndsBeforeAnyGroupWithTheListEmptied) {
-  for (const char* passReply : {"502 permission denied\r\n", "481 authentication failed\r\n"}) {
+  for (const char* passReply : {"502 permission denied", "481 authentication failed"}) {
     SCOPED_TRACE(passReply);
-    NewsScript script;
-    script.passReply = passReply;
-    script.groups["comp.x"] = "211 3 1 3 comp.x\r\n";
-    ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-    UseServer(server.address());
+    ScriptedNntpServer server;
+    AnswerAsAReader(server, {{"comp.x", "211 3 1 3 comp.x"}}, passReply);
+    ASSERT_TRUE(server.start());
+    UseServer(server.server());
     settings.useAuthentication = 1;
     std::snprintf(settings.loginName, sizeof settings.loginName, "tester");
     std::snprintf(settings.loginPassword, sizeof settings.loginPassword, "wrong");
@@ -238,17 +232,16 @@ TEST_F(ConnectWorkerTest, RefusedLoginEndsBeforeAnyGroupWithTheListEmptied) {
     EXPECT_EQ(GroupsBusy.load(), 0);
     ASSERT_EQ(ostest::Beeps().size(), 1u);
     EXPECT_EQ(ostest::Beeps()[0].ms, 500u);
-    EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities\r\n",
-                                                           "authinfo user tester\r\n",
-                                                           "authinfo pass wrong\r\n"}));
+    EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities",
+                                                           "authinfo user tester",
+                                                           "authinfo pass wrong"}));
   }
 }
 
 TEST_F(ConnectWorkerTest, GreetingOtherThan200LeavesTheListAndSaysSoInABox) {
-  NewsScript script;
-  script.greeting = "201 no posting\r\n";
-  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-  UseServer(server.address());
+  ScriptedNntpServer server(Reply{"201 no posting"});
+  ASSERT_TRUE(server.start());
+  UseServer(server.server());
   Connected = 1;
   WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
   WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("3    comp.x"));
@@ -265,14 +258,13 @@ TEST_F(ConnectWorkerTest, GreetingOtherThan200LeavesTheListAndSaysSoInABox) {
 }
 
 TEST_F(ConnectWorkerTest, ASecondRunIsRefusedWhileOneIsActive) {
-  std::atomic<bool> release{false};
-  NewsScript script;
-  script.groups["comp.x"] = "211 3 1 3 comp.x\r\n";
-  ScriptedServer server([&](Peer& p, ScriptedServer& s) {
-    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    script.play(p, s);
-  });
-  UseServer(server.address());
+  // The greeting waits until the second start has been refused.
+  Reply greeting{"200 test server ready"};
+  greeting.hold = true;
+  ScriptedNntpServer server(greeting);
+  AnswerAsAReader(server, {{"comp.x", "211 3 1 3 comp.x"}});
+  ASSERT_TRUE(server.start());
+  UseServer(server.server());
   WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
 
   StartConnectWorker(MainWindow);
@@ -285,12 +277,12 @@ TEST_F(ConnectWorkerTest, ASecondRunIsRefusedWhileOneIsActive) {
   StartConnectWorkerInMode(MainWindow, 0);
   EXPECT_EQ(Status(), "Still Updating Newsgroups..");
   EXPECT_EQ(OnlineMode.load(), 1);
-  release = true;
+  server.release();
   ASSERT_TRUE(pmtest::RunUntil([] { return ConnectActive.load() == 0; }, kWorkerWaitMs));
 
   EXPECT_EQ(Status(), "Done.");
   EXPECT_EQ(Items(), std::vector<std::string>{"3    comp.x"});
-  EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities\r\n", "group comp.x\r\n"}));
+  EXPECT_EQ(server.commands(), (std::vector<std::string>{"capabilities", "group comp.x"}));
 }
 
 // ---------------------------------------------------------------- queued posts
@@ -300,7 +292,7 @@ namespace {
 struct QueueCase {
   const char* what;
   int messages;
-  std::vector<NewsScript::Post> replies;
+  std::vector<Reply> replies;  // to the POST commands in turn
   std::vector<int> taken;  // messages (from 1) the server received whole
   std::vector<int> kept;   // messages left in post.txt, in order
   std::vector<std::string> status;
@@ -308,10 +300,10 @@ struct QueueCase {
   bool appendWhileSending = false;
 };
 
-const NewsScript::Post kTaken{"340 send it\r\n", "240 article posted\r\n"};
-const NewsScript::Post kRefused{"440 posting not allowed\r\n", ""};
-const NewsScript::Post kRejected{"340 send it\r\n", "441 437 rejected\r\n"};
-const NewsScript::Post kHungUp{"340 send it\r\n", ""};
+const Reply kTaken = Reply::Post("240 article posted");
+const Reply kRefused{"440 posting not allowed"};
+const Reply kRejected = Reply::Post("441 437 rejected");
+const Reply kHungUp = Reply::PostThenHangUp();
 
 }  // namespace
 
@@ -336,27 +328,28 @@ TEST_F(ConnectWorkerTest, QueuedPostsNotTakenStayQueuedInTheirOrder) {
     std::string queue;
     for (int i = 1; i <= c.messages; ++i) queue += QueuedMessage(i);
     WriteTextFile("post.txt", queue);
-    NewsScript script;
-    script.greeting.clear();
-    script.posts = c.replies;
+    // No greeting: the posts go straight after connecting.
+    ScriptedNntpServer server(Reply{});
+    std::function<void(int)> appendMeanwhile;
     if (c.appendWhileSending) {
-      script.onPost = [](int index) {
-        if (index == 0) TextFile("post.txt", TextFile::Append).puts(QueuedMessage(3).c_str());
+      appendMeanwhile = [](int n) {
+        if (n == 0) TextFile("post.txt", TextFile::Append).puts(QueuedMessage(3).c_str());
       };
     }
-    ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+    server.onEach("post", c.replies, appendMeanwhile);
+    ASSERT_TRUE(server.start());
     nntp::ServerConnection conn;
     nntptest::RecordedStatus status;
-    ASSERT_EQ(nntp::OpenServerConnection(conn, server.address().c_str(), status), 0);
+    ASSERT_EQ(nntp::OpenServerConnection(conn, server.server().c_str(), status), 0);
     ostest::ClearBeeps();
 
     nntp::SendQueuedPosts(conn, status);
     conn.close();
-    server.commands();
+    server.stop();
 
     std::vector<std::string> expectTaken;
     for (int i : c.taken) expectTaken.push_back(QueuedMessage(i));
-    EXPECT_EQ(script.articles, expectTaken);
+    EXPECT_EQ(ArticlesTaken(server), expectTaken);
     std::string expectKept;
     for (int i : c.kept) expectKept += QueuedMessage(i);
     EXPECT_EQ(ReadTextFile("post.txt"), expectKept);
@@ -375,29 +368,28 @@ TEST_F(ConnectWorkerTest, QueuedPostsNotTakenStayQueuedInTheirOrder) {
 TEST_F(ConnectWorkerTest, AnUnfinishedLastMessageIsKeptUnsent) {
   const std::string unfinished = "Path: tester\r\nFrom: tester@example.invalid\r\n";
   WriteTextFile("post.txt", QueuedMessage(1) + unfinished);
-  NewsScript script;
-  script.greeting.clear();
-  script.posts = {kTaken, kTaken};
-  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
+  ScriptedNntpServer server(Reply{});
+  server.onEach("post", {kTaken, kTaken});
+  ASSERT_TRUE(server.start());
   nntp::ServerConnection conn;
   nntptest::RecordedStatus status;
-  ASSERT_EQ(nntp::OpenServerConnection(conn, server.address().c_str(), status), 0);
+  ASSERT_EQ(nntp::OpenServerConnection(conn, server.server().c_str(), status), 0);
 
   const nntp::QueuedPostsResult result = nntp::SendQueuedPosts(conn, status);
   conn.close();
-  server.commands();
+  server.stop();
 
   EXPECT_EQ(result.sent, 1);
-  EXPECT_EQ(script.articles, std::vector<std::string>{QueuedMessage(1)});
+  EXPECT_EQ(ArticlesTaken(server), std::vector<std::string>{QueuedMessage(1)});
   EXPECT_EQ(ReadTextFile("post.txt"), unfinished);
 }
 
 TEST_F(ConnectWorkerTest, TheRunPostsTheQueueAfterTheGroupsAndEndsConnected) {
-  NewsScript script;
-  script.groups["comp.x"] = "211 3 1 3 comp.x\r\n";
-  script.posts = {kTaken, kRejected};
-  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-  UseServer(server.address());
+  ScriptedNntpServer server;
+  AnswerAsAReader(server, {{"comp.x", "211 3 1 3 comp.x"}});
+  server.onEach("post", {kTaken, kRejected});
+  ASSERT_TRUE(server.start());
+  UseServer(server.server());
   WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
   WriteTextFile("post.txt", QueuedMessage(1) + QueuedMessage(2));
 
@@ -407,18 +399,18 @@ TEST_F(ConnectWorkerTest, TheRunPostsTheQueueAfterTheGroupsAndEndsConnected) {
   EXPECT_EQ(Connected.load(), 1);
   EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(2));
   const std::vector<std::string> commands = server.commands();
-  EXPECT_EQ(commands, (std::vector<std::string>{"capabilities\r\n", "group comp.x\r\n", "post\r\n",
-                                                "post\r\n"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"capabilities", "group comp.x", "post",
+                                                "post"}));
 }
 
 // The server hangs up after the second article: the run must not end as a
 // complete one, and the messages it could not post wait for the next run.
 TEST_F(ConnectWorkerTest, AConnectionLostWhilePostingEndsTheRunAsFailed) {
-  NewsScript script;
-  script.groups["comp.x"] = "211 3 1 3 comp.x\r\n";
-  script.posts = {kTaken, kHungUp};
-  ScriptedServer server([&script](Peer& p, ScriptedServer& s) { script.play(p, s); });
-  UseServer(server.address());
+  ScriptedNntpServer server;
+  AnswerAsAReader(server, {{"comp.x", "211 3 1 3 comp.x"}});
+  server.onEach("post", {kTaken, kHungUp});
+  ASSERT_TRUE(server.start());
+  UseServer(server.server());
   WriteTextFile("group.sub", "comp.x\n0\n.\n.\n");
   WriteTextFile("post.txt", QueuedMessage(1) + QueuedMessage(2) + QueuedMessage(3));
   Connected = 1;
@@ -430,7 +422,6 @@ TEST_F(ConnectWorkerTest, AConnectionLostWhilePostingEndsTheRunAsFailed) {
   EXPECT_EQ(GroupsBusy.load(), 0);
   EXPECT_EQ(Items(), std::vector<std::string>{"3    comp.x"});
   EXPECT_EQ(ReadTextFile("post.txt"), QueuedMessage(2) + QueuedMessage(3));
-  server.commands();
 }
 
 // ---------------------------------------------------------------- offline

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -83,6 +84,13 @@ ScriptedNntpServer::Reply ScriptedNntpServer::Reply::Post(const std::string& res
   return r;
 }
 
+ScriptedNntpServer::Reply ScriptedNntpServer::Reply::PostThenHangUp() {
+  Reply r = Post();
+  r.afterArticle.clear();
+  r.thenAfterArticle = Then::Close;
+  return r;
+}
+
 ScriptedNntpServer::ScriptedNntpServer(Reply greeting) : greeting_(std::move(greeting)) {}
 
 ScriptedNntpServer::~ScriptedNntpServer() { stop(); }
@@ -93,6 +101,25 @@ void ScriptedNntpServer::on(const std::string& prefix, Reply reply) {
 
 void ScriptedNntpServer::on(const std::string& prefix, Handler handler) {
   rules_.push_back({prefix, std::move(handler)});
+}
+
+void ScriptedNntpServer::onCommand(const std::string& command, Reply reply) {
+  onCommand(command, [reply](const std::string&) { return reply; });
+}
+
+void ScriptedNntpServer::onCommand(const std::string& command, Handler handler) {
+  rules_.push_back({command, std::move(handler), true});
+}
+
+void ScriptedNntpServer::onEach(const std::string& prefix, std::vector<Reply> replies,
+                                std::function<void(int n)> before) {
+  auto next = std::make_shared<int>(0);
+  on(prefix, [replies = std::move(replies), before = std::move(before), next](const std::string&) {
+    const int n = (*next)++;
+    if (n >= static_cast<int>(replies.size())) return Reply{"500 command not recognized"};
+    if (before) before(n);
+    return replies[static_cast<std::size_t>(n)];
+  });
 }
 
 void ScriptedNntpServer::setGreeting(Reply greeting) { greeting_ = std::move(greeting); }
@@ -193,8 +220,11 @@ void ScriptedNntpServer::waitReleased() {
 }
 
 ScriptedNntpServer::Reply ScriptedNntpServer::replyFor(const std::string& command) {
-  for (const auto& rule : rules_)
-    if (StartsWithNoCase(command, rule.prefix)) return rule.handler(command);
+  for (const auto& rule : rules_) {
+    if (!StartsWithNoCase(command, rule.prefix)) continue;
+    if (rule.exact && command.size() != rule.prefix.size()) continue;
+    return rule.handler(command);
+  }
   if (StartsWithNoCase(command, "quit")) {
     Reply bye{"205 closing connection"};
     bye.then = Reply::Then::Close;
@@ -281,7 +311,9 @@ void ScriptedNntpServer::serve(int fd) {
         articles_.push_back(article);
       }
       changed_.notify_all();
-      go = ended && sendReply(fd, Reply(reply.afterArticle));
+      Reply after(reply.afterArticle);
+      after.then = reply.thenAfterArticle;
+      go = ended && sendReply(fd, after);
     }
   }
   ::shutdown(fd, SHUT_RDWR);

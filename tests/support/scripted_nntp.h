@@ -50,6 +50,10 @@ class ScriptedNntpServer {
     // record it and answer with `afterArticle`.
     bool readArticle = false;
     std::vector<std::string> afterArticle;
+    // What follows the answer after the article (Close: the server hangs up
+    // once the article has arrived, answering nothing when afterArticle is
+    // empty).
+    Then thenAfterArticle = Then::Continue;
 
     Reply() = default;
     Reply(std::initializer_list<std::string> l) : lines(l) {}
@@ -63,6 +67,8 @@ class ScriptedNntpServer {
     static Reply Silent();
     // "340 ..." and then reads the article; answers with `result` after it.
     static Reply Post(const std::string& result = "240 article posted ok");
+    // "340 ..." and then reads the article, and hangs up without an answer.
+    static Reply PostThenHangUp();
   };
   using Handler = std::function<Reply(const std::string& command)>;
 
@@ -77,6 +83,15 @@ class ScriptedNntpServer {
   // close unless a rule says otherwise. Set the rules before start().
   void on(const std::string& prefix, Reply reply);
   void on(const std::string& prefix, Handler handler);
+  // A rule for one whole command line (letter case ignored), where a prefix
+  // would also answer longer ones ("group comp.os" and "group comp.os.os2").
+  void onCommand(const std::string& command, Reply reply);
+  void onCommand(const std::string& command, Handler handler);
+  // The n-th command beginning with `prefix` gets replies[n]; those after
+  // the last get "500 command not recognized". `before(n)` (optional) runs
+  // on the server's thread before each of the replies is sent.
+  void onEach(const std::string& prefix, std::vector<Reply> replies,
+              std::function<void(int n)> before = nullptr);
   void setGreeting(Reply greeting);
 
   bool start();  // listens and starts accepting; false when it cannot listen
@@ -106,6 +121,7 @@ class ScriptedNntpServer {
   struct Rule {
     std::string prefix;
     Handler handler;
+    bool exact = false;  // the whole command, not a prefix
   };
   void acceptLoop();
   void serve(int fd);
