@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -270,6 +272,20 @@ TEST_F(OfflinePassTest, MarksMadeWhileThePassRunsAreKeptForTheNext) {
   pass.join();
   EXPECT_EQ(texts.back(), "Done.");
   EXPECT_EQ(ReadTextFile("tidewell.oft"), "comp.os.os2 1\n");
+}
+
+// An offline file that cannot be put in place: the pass says so and keeps
+// the marks, and leaves no half-written file behind.
+TEST_F(OfflinePassTest, AnOfflineFileThatCannotBeWrittenKeepsTheMarks) {
+  std::filesystem::create_directory("tidewell.off");  // nothing is renamed over a directory
+  WriteTextFile("tidewell.oft", "comp.os 1\n");
+  EXPECT_EQ(Run().back(), "Error, Cannot write tidewell.off. The marks are kept.");
+  EXPECT_EQ(ReadTextFile("tidewell.oft"), "comp.os 1\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind("tidewell.", 0) == 0) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Lines{"tidewell.off", "tidewell.oft"}));
 }
 
 }  // namespace
