@@ -134,8 +134,9 @@ ReplyCount CopyReplyCounting(nntp::ServerConnection& conn, Put put) {
 
 // Sends one XHDR command and reads its status line; true when data follows.
 bool AskHeader(nntp::ServerConnection& conn, const char* header, long start) {
-  return conn.send("xhdr %s %ld-\r\n", header, start) && conn.readLine() &&
-         nntp::IsDataFollowing(conn.line);
+  if (!conn.send("xhdr %s %ld-\r\n", header, start)) return false;
+  conn.limitReplyLines(kMaxHeaderReplyLines);
+  return conn.readLine() && nntp::IsDataFollowing(conn.line);
 }
 
 // A 5xx reply: the server does not know the command or will not run it.
@@ -264,14 +265,28 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
   {
     TextFileRewrite header(kHeaderFileName, TextFileRewrite::Working);
     // Never leave the last group's file to be read as this one's.
-    if (!header) DosDelete(kHeaderFileName);
+    if (!header) {
+      DosDelete(kHeaderFileName);
+      status.show(kTextCannotSaveHeaderFile);
+      return false;
+    }
     status.show(kTextLoadingHeaders);
     downloaded = DownloadHeaders(conn, caps, header.file(), hwndMain, start,
                                  haveRange ? reply.high : -1, references,
                                  threadFields, status);
+    // A reply cut short (closed, silent, too long) leaves a partial list:
+    // the load ends here rather than show it as the group's.
+    if (downloaded && conn.lost()) {
+      status.show(conn.endText());
+      downloaded = false;
+    }
     conn.close();
+    if (downloaded && !header.commit()) {
+      DosDelete(kHeaderFileName);
+      status.show(kTextCannotSaveHeaderFile);
+      downloaded = false;
+    }
     if (downloaded) PostProgress(hwndMain, kProgressComplete);
-    if (downloaded && header && !header.commit()) DosDelete(kHeaderFileName);
   }
   PostProgress(hwndMain, kProgressClear);
   return downloaded;

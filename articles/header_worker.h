@@ -10,6 +10,8 @@
 #include "platform/types.h"
 
 inline constexpr char kTextLoadingHeaders[] = "Loading Headers..";
+// header.txt could not be created or written whole (read-only or full disk).
+inline constexpr char kTextCannotSaveHeaderFile[] = "Cannot save header.txt";
 inline constexpr char kTextBusyLoadingOtherGroup[] = "Busy, Loading Other Group.";
 inline constexpr char kTextHeadersDone[] = "Done.";
 // Shown instead of "Done." when the group held more articles from its

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "articles/overview_sections.h"
+#include "data/article_limits.h"
 #include "nntp/overview_format.h"
 #include "nntp/reply_codes.h"
 
@@ -16,8 +17,10 @@ bool IsEmptyRange(int code) {
 
 bool AskRange(nntp::ServerConnection& conn, OverviewCommand command, long first, long last) {
   const char* word = command == OverviewCommand::Over ? "over" : "xover";
-  if (last >= first) return conn.send("%s %ld-%ld\r\n", word, first, last);
-  return conn.send("%s %ld-\r\n", word, first);
+  const bool sent = last >= first ? conn.send("%s %ld-%ld\r\n", word, first, last)
+                                  : conn.send("%s %ld-\r\n", word, first);
+  conn.limitReplyLines(kMaxHeaderReplyLines);
+  return sent;
 }
 
 // Tells `progress` how far through the range the articles have come, each

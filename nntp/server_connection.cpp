@@ -33,10 +33,28 @@ bool ServerConnection::readLine() {
   if (!stream_.readLine(line, sizeof line)) {
     line[0] = '\0';
     pieces_.reset();
+    lost_ = true;
+    // A server that went silent may wake up later: it gets no second wait.
+    stream_.close();
+    return false;
+  }
+  if (!continuation_) ++replyLines_;
+  replyBytes_ += std::strlen(line);
+  if (replyBytes_ > kMaxReplyBytes || (lineLimit_ >= 0 && replyLines_ > lineLimit_)) {
+    line[0] = '\0';
+    pieces_.reset();
+    lost_ = tooLong_ = true;
+    stream_.close();
     return false;
   }
   pieces_.next(line);
   return true;
+}
+
+const char* ServerConnection::endText() const {
+  if (tooLong_) return kTextReplyTooLong;
+  if (stream_.overdue()) return kTextReplyTooSlow;
+  return kTextConnectionFailed;
 }
 
 bool ServerConnection::send(const char* format, ...) {
@@ -47,6 +65,11 @@ bool ServerConnection::send(const char* format, ...) {
   const FormattedText command(format, args);
   va_end(args);
   const bool ok = command.ok() && stream_.write(command.data(), command.size());
+  // Everything read from here on is this command's reply.
+  stream_.setReplyDeadline(ServerReplyTimeLimitMs);
+  replyLines_ = 0;
+  replyBytes_ = 0;
+  lineLimit_ = -1;
   return stream_.flush() && ok;
 }
 

@@ -10,7 +10,22 @@
 #include "platform/os/textfile.h"
 #include "platform/types.h"
 
+#include <atomic>
+#include <cstddef>
+
 namespace nntp {
+
+// However slowly its bytes come, a reply (everything read after one
+// command) ends within this time; a server that trickles is cut off.
+constexpr int kReplyTimeLimitMs = 5 * 60 * 1000;
+// No reply the program reads is longer than this: an article body of 64 MB
+// and room for its line ends and headers.
+constexpr std::size_t kMaxReplyBytes = (64u << 20) + (4u << 20);
+
+// The read timeout and the reply time limit every new connection starts
+// with; tests shorten them to see a silent or trickling server cut off.
+inline std::atomic<int> ServerReadTimeoutMs{kDefaultReadTimeoutMs};
+inline std::atomic<int> ServerReplyTimeLimitMs{kReplyTimeLimitMs};
 
 // Result of OpenServerConnection when no connection could be made.
 constexpr int kNoConnection = -1;
@@ -24,6 +39,9 @@ inline constexpr char kTextLoggingIn[] = "Logging In...";
 inline constexpr char kTextLoginRefused[] = "Invalid Login Name or Password";
 inline constexpr char kTextConnectionFailed[] = "Connection Failed.";
 inline constexpr char kTextNoSuchGroup[] = "No such group.";
+inline constexpr char kTextReplyTooLong[] = "The server's reply was too long; the connection was closed.";
+inline constexpr char kTextReplyTooSlow[] = "The server's reply took too long; the connection was closed.";
+
 
 // The tone after a refused login.
 constexpr ULONG kRefusedLoginBeepHz = 50;
@@ -39,7 +57,10 @@ struct ServerLogin {
 // Owned by one worker for its lifetime; closes the socket on every way out.
 class ServerConnection {
  public:
-  ServerConnection() { line[0] = '\0'; }
+  ServerConnection() {
+    line[0] = '\0';
+    stream_.setReadTimeout(ServerReadTimeoutMs);
+  }
   ServerConnection(const ServerConnection&) = delete;
   ServerConnection& operator=(const ServerConnection&) = delete;
 
@@ -59,8 +80,19 @@ class ServerConnection {
 
   // Reads the next reply line (or piece of a long line) into `line`, CR LF
   // included as received. False, with `line` empty, when the server closed
-  // the connection, the read timed out or failed.
+  // the connection, the read timed out or failed, or the reply passed its
+  // limits (time, bytes, lines); every way but a close by the server closes
+  // the connection here, so no later command waits on it again.
   bool readLine();
+  // The reply to the next command may hold at most `lines` whole lines
+  // (status line included); reset by every command to no line limit.
+  void limitReplyLines(long lines) { lineLimit_ = lines; }
+  // What to say when a read ended the connection: the reply was too long,
+  // took too long, or the connection failed.
+  const char* endText() const;
+  // Whether the last read that failed ended the connection (rather than the
+  // connection never having had a failed read).
+  bool lost() const { return lost_; }
   // True when the text in `line` is the rest of a line longer than the
   // buffer rather than the start of a line.
   bool lineIsContinuation() const { return continuation_; }
@@ -79,6 +111,11 @@ class ServerConnection {
   bool secureFailed_ = false;
   bool continuation_ = false;
   LinePieces pieces_;
+  bool lost_ = false;
+  bool tooLong_ = false;
+  long lineLimit_ = -1;
+  long replyLines_ = 0;
+  std::size_t replyBytes_ = 0;
 };
 
 // A text that may stand as a command argument: no line break, which would

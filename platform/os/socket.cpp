@@ -152,13 +152,29 @@ void SocketStream::close() {
   if (state_ == Ok) state_ = Closed;
 }
 
+void SocketStream::setReplyDeadline(int ms) {
+  hasReplyDeadline_ = ms >= 0;
+  replyDeadline_ = socketwait::DeadlineIn(ms);
+  overdue_ = false;
+}
+
+int SocketStream::readWaitMs() {
+  deadlineBinds_ = false;
+  if (!hasReplyDeadline_) return readTimeoutMs_;
+  const int left = socketwait::Remaining(replyDeadline_, true);
+  if (readTimeoutMs_ >= 0 && readTimeoutMs_ <= left) return readTimeoutMs_;
+  deadlineBinds_ = true;
+  return left;
+}
+
 bool SocketStream::fill() {
   inPos_ = inLen_ = 0;
   if (fd_ < 0) return false;
   if (ssl_) return fillTls();
-  int ready = PollFor(fd_, POLLIN, readTimeoutMs_);
+  int ready = PollFor(fd_, POLLIN, readWaitMs());
   if (ready == 0) {
     state_ = TimedOut;
+    overdue_ = deadlineBinds_;
     return false;
   }
   if (ready < 0) {

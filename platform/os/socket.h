@@ -1,6 +1,7 @@
 // TCP client sockets with buffered line streams, in clear or over TLS.
 #pragma once
 #include "platform/types.h"
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ class SocketStream {
   bool isOpen() const { return fd_ >= 0; }
   void close();
   void setReadTimeout(int ms) { readTimeoutMs_ = ms; }
+  // Bounds all the reads from now on to `ms` in total (negative: no bound),
+  // however the bytes trickle in; a read past it ends as TimedOut, and
+  // overdue() tells that this bound, not the read timeout, ended it.
+  void setReplyDeadline(int ms);
+  bool overdue() const { return overdue_; }
 
   // Turns the open connection into TLS 1.2 or later and checks the server's
   // certificate against the system's store (and the extra CA file) and
@@ -93,6 +99,9 @@ class SocketStream {
  private:
   bool fill();
   bool fillTls();
+  // How long one wait for data may take: the read timeout, or less when the
+  // reply deadline comes sooner (deadlineBinds_ then says so).
+  int readWaitMs();
   bool flushTls();
   void closeTls();
   int fd_ = -1;
@@ -101,6 +110,10 @@ class SocketStream {
   std::string tlsError_;
   State state_ = Ok;
   int readTimeoutMs_ = kDefaultReadTimeoutMs;
+  bool hasReplyDeadline_ = false;
+  std::chrono::steady_clock::time_point replyDeadline_{};
+  bool deadlineBinds_ = false;
+  bool overdue_ = false;
   char in_[16384];
   std::size_t inPos_ = 0, inLen_ = 0;
   std::string out_;

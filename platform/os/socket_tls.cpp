@@ -244,8 +244,9 @@ TlsResult SocketStream::startTls(PCSZ peerName, TlsPeer& peer, int timeoutMs) {
 }
 
 bool SocketStream::fillTls() {
-  const bool limited = readTimeoutMs_ >= 0;
-  const Clock::time_point deadline = socketwait::DeadlineIn(readTimeoutMs_);
+  const int waitMs = readWaitMs();
+  const bool limited = waitMs >= 0;
+  const Clock::time_point deadline = socketwait::DeadlineIn(waitMs);
   ERR_clear_error();
   for (;;) {
     int got = SSL_read(ssl_, in_, static_cast<int>(sizeof in_));
@@ -266,6 +267,7 @@ bool SocketStream::fillTls() {
     if (ready == 1) continue;
     if (ready == 0) {
       state_ = TimedOut;
+      overdue_ = deadlineBinds_;
       return false;
     }
     if (err == SSL_ERROR_ZERO_RETURN) {

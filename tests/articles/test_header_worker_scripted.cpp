@@ -5,7 +5,11 @@
 #include "header_worker_fixture.h"
 
 #include "app/read_state.h"
+#include "data/article_limits.h"
+#include "nntp/server_connection.h"
 #include "support/scripted_nntp.h"
+
+#include <filesystem>
 
 using namespace headertest;
 using Reply = ScriptedNntpServer::Reply;
@@ -192,6 +196,105 @@ TEST_F(HeaderWorkerTest, FailedRepliesLeaveTheirSectionsOut) {
   EXPECT_EQ(Items(), (std::vector<std::string>{" 1              One ()", " 2              Two ()"}));
   EXPECT_EQ(Connected.load(), 0) << "a greeting other than 200 clears Connected";
   EXPECT_EQ(Text(StatusLine), "Done.");
+}
+
+// A server that misbehaves while the headers come: each load ends in bounded
+// time, shows a whole list only after whole replies, and never says "Done."
+// over a partial one. The last group's header.txt is never shown as this one's.
+TEST_F(HeaderWorkerTest, MisbehavingRepliesEndTheLoadAndSaySo) {
+  using namespace std::string_literals;
+  nntp::ServerReadTimeoutMs = 500;
+  HeaderOverviewAllowed = 0;
+  const Reply from = Reply::Multi("221 from", {"1 a@example.org", "2 b@example.org"});
+  auto subjects = [](std::vector<std::string> lines) {
+    Reply r(std::move(lines));
+    r.raw = true;
+    return r;
+  };
+  auto silentAfter = [](Reply r) {
+    r.then = Reply::Then::Silence;
+    return r;
+  };
+  auto droppedAfter = [](Reply r, std::size_t bytes) {
+    r.dropAfter = bytes;
+    return r;
+  };
+  std::vector<std::string> endless{"221 subject"};
+  for (long n = 1; n <= kMaxHeaderReplyLines + 10; ++n) endless.push_back(std::to_string(n) + " S");
+  endless.push_back(".");
+  const struct {
+    const char* what;
+    const char* groupReply;
+    Reply subject;
+    const char* status;
+    std::size_t items;
+  } cases[] = {
+      {"a NUL before the dot line", "211 2 1 2 tw.scripted",
+       subjects({"221 subject\r\n1 One\0\r\n.\r\n"s}), "Done.", 1},
+      {"a line of 100 kB", "211 2 1 2 tw.scripted",
+       Reply::Multi("221 subject", {"1 " + std::string(100'000, 'L'), "2 Two"}), "Done.", 2},
+      {"cut off in the middle of a line", "211 2 1 2 tw.scripted",
+       droppedAfter(Reply::Multi("221 subject", {"1 One", "2 Two"}), 20), "Connection Failed.", 0},
+      {"silent in the middle of the reply", "211 2 1 2 tw.scripted",
+       silentAfter(subjects({"221 subject\r\n1 One\r\n"})), "Connection Failed.", 0},
+      {"more lines than the table holds", "211 2 1 2 tw.scripted", Reply(endless),
+       "The server's reply was too long; the connection was closed.", 0},
+      {"a group reply without the highest number", "211 6 101",
+       Reply::Multi("221 subject", {"1 One"}), "Done.", 1},
+      {"a negative highest number", "211 5 1 -9223372036854775808",
+       Reply::Multi("221 subject", {"1 One"}), "Done.", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedNntpServer srv;
+    srv.on("group", Reply{c.groupReply});
+    srv.on("xhdr subject", c.subject);
+    srv.on("xhdr from", from);
+    srv.on("xhdr lines", Reply::Multi("221 lines", {"1 1", "2 2"}));
+    ASSERT_TRUE(srv.start());
+    UseServer(srv.server(), SortAscending);
+    WriteTextFile("header.txt", "221 s\r\n901 Another group's\r\n.\r\n");
+    ASSERT_TRUE(Load(kGroup));
+    EXPECT_EQ(Text(StatusLine), c.status);
+    EXPECT_EQ(Items().size(), c.items);
+    for (const std::string& item : Items()) EXPECT_EQ(item.find("901"), std::string::npos);
+  }
+  nntp::ServerReadTimeoutMs = kDefaultReadTimeoutMs;
+}
+
+// A server that sends a byte now and then never trips the read timeout; the
+// limit on the whole reply cuts it off.
+TEST_F(HeaderWorkerTest, ATricklingServerIsCutOffByTheReplyLimit) {
+  nntp::ServerReplyTimeLimitMs = 800;
+  HeaderOverviewAllowed = 0;
+  ScriptedNntpServer srv;
+  srv.on("group", Reply{"211 2 1 2 tw.scripted"});
+  srv.on("xhdr subject", [](const std::string&) {
+    Reply r{"221 subject"};
+    for (int i = 0; i < 40; ++i) r.lines.push_back("x");  // one line each 50 ms
+    r.trickleMs = 50;
+    return r;
+  });
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortAscending);
+  ASSERT_TRUE(Load(kGroup));
+  EXPECT_EQ(Text(StatusLine), "The server's reply took too long; the connection was closed.");
+  EXPECT_TRUE(Items().empty());
+  nntp::ServerReplyTimeLimitMs = nntp::kReplyTimeLimitMs;
+}
+
+// A header.txt that cannot be replaced is said; the earlier one is not shown.
+TEST_F(HeaderWorkerTest, AHeaderFileThatCannotBeWrittenStopsTheLoad) {
+  ScriptedNntpServer srv;
+  srv.on("group", Reply{"211 2 1 2 tw.scripted"});
+  srv.on("xhdr subject", Reply::Multi("221 subject", {"1 One"}));
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortAscending);
+  ASSERT_TRUE(std::filesystem::create_directory("header.txt"));
+  ASSERT_TRUE(Load(kGroup));
+  EXPECT_EQ(Text(StatusLine), "Cannot save header.txt");
+  EXPECT_TRUE(Items().empty());
+  std::filesystem::remove("header.txt");
 }
 
 TEST_F(HeaderWorkerTest, NoSuchGroupEndsTheLoadAndKeepsTheOldFile) {

@@ -238,6 +238,14 @@ ScriptedNntpServer::Reply ScriptedNntpServer::replyFor(const std::string& comman
 bool ScriptedNntpServer::sendReply(int fd, const Reply& reply) {
   if (reply.hold) waitReleased();
   if (stopping_) return false;
+  if (reply.trickleMs > 0) {
+    for (const std::string& one : reply.lines) {
+      const std::string bytes = Encode({one}, reply.raw);
+      if (stopping_ || !SendAll(fd, bytes.data(), bytes.size())) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleMs));
+    }
+    return reply.then == Reply::Then::Continue || reply.then == Reply::Then::Silence;
+  }
   std::string bytes = Encode(reply.lines, reply.raw);
   if (reply.dropAfter < bytes.size()) {
     SendAll(fd, bytes.data(), reply.dropAfter);

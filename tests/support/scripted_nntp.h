@@ -46,6 +46,9 @@ class ScriptedNntpServer {
     std::size_t dropAfter = std::string::npos;
     // Hold the reply until release() is called (or the server stops).
     bool hold = false;
+    // Send the lines one at a time with this many milliseconds between
+    // them, as a server that trickles; 0 sends them at once.
+    int trickleMs = 0;
     // After sending, read an article up to a line "." (as after a 340 reply),
     // record it and answer with `afterArticle`.
     bool readArticle = false;
