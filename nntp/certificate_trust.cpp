@@ -2,6 +2,7 @@
 // certificate however many workers meet it at the same time.
 #include "nntp/certificate_trust.h"
 
+#include "data/text_lines.h"
 #include "platform/os/textfile.h"
 
 #include <condition_variable>
@@ -37,7 +38,6 @@ std::string ServerText(const std::string& host, USHORT port) {
 }
 
 bool ParseEntry(char* line, TrustedCertificate& entry) {
-  line[std::strcspn(line, "\r\n")] = '\0';
   char* host = std::strtok(line, " ");
   char* port = std::strtok(nullptr, " ");
   char* fingerprint = std::strtok(nullptr, " ");
@@ -94,10 +94,13 @@ std::vector<TrustedCertificate> ReadTrustFile(PCSZ fileName) {
   TextFile file(fileName, TextFile::Read);
   if (!file) return entries;
   char line[kTrustLineBytes];
-  while (file.gets(line, sizeof line)) {
-    if (std::strcmp(line, ".\n") == 0 || std::strcmp(line, ".") == 0) break;
+  bool cut = false;
+  // A line too long for an entry is left out whole: a piece of it must not
+  // read as an entry of its own.
+  while (ReadWholeLine(file, line, sizeof line, &cut)) {
+    if (std::strcmp(line, ".") == 0) break;
     TrustedCertificate entry;
-    if (ParseEntry(line, entry)) entries.push_back(entry);
+    if (!cut && ParseEntry(line, entry)) entries.push_back(entry);
   }
   return entries;
 }

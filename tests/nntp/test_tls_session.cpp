@@ -375,7 +375,10 @@ TEST(TrustFile, LinesThatAreNotEntriesAreLeftOut) {
            "host 65536 AA:BB\r\n"
            "host 56x AA:BB\r\n"
            "one too many words here\r\n"
-           "::1 8563 CC:DD\r\n"
+        // Far longer than any entry; what follows the first 511 bytes would
+        // read as one.
+        << std::string(511, 'x') << " evil.example 563 EE:FF\r\n"
+        << "::1 8563 CC:DD\r\n"
            ".\r\n"
            "after.the.end 563 EE:FF\r\n";
   }
