@@ -37,6 +37,18 @@ constexpr WorkerRule kSubscribe{"subscribe", GreetingTest::Arrived, GreetingFlag
 constexpr WorkerRule kLoad{"header and article load", GreetingTest::Ignored,
                            GreetingFlag::Connected, true};
 
+// Opens a session with `args` on `srv`, which then stops; the status texts
+// go to `status`.
+NewsSession OpenOn(ScriptedNntpServer& srv, nntp::NewsSessionArgs args, RecordedStatus& status) {
+  const std::string server = srv.server();
+  args.server = server.c_str();
+  nntp::ServerConnection conn;
+  const NewsSession result = nntp::OpenNewsSession(conn, args, status);
+  conn.close();
+  srv.stop();
+  return result;
+}
+
 TEST(NewsSession, EachWorkerJudgesTheGreetingByItsOwnRule) {
   const struct {
     WorkerRule rule;
@@ -67,19 +79,14 @@ TEST(NewsSession, EachWorkerJudgesTheGreetingByItsOwnRule) {
     ASSERT_TRUE(srv.start());
     Connected = 7;
     ConnectStarted = 0;
-    const std::string server = srv.server();
     nntp::NewsSessionArgs args;
-    args.server = server.c_str();
     args.greeting = c.rule.test;
     args.flag = c.rule.flag;
     args.group = c.rule.selectsGroup ? "tw.test" : nullptr;
     int greeted = 0;
     args.afterGreeting = [&greeted] { ++greeted; };
-    nntp::ServerConnection conn;
     RecordedStatus status;
-    EXPECT_EQ(nntp::OpenNewsSession(conn, args, status), c.result);
-    conn.close();
-    srv.stop();
+    EXPECT_EQ(OpenOn(srv, args, status), c.result);
     EXPECT_EQ(Connected.load(), c.connected);
     EXPECT_EQ(ConnectStarted.load(), c.connectStarted);
     EXPECT_EQ(srv.commands(), c.commands);
@@ -116,16 +123,11 @@ TEST(NewsSession, LoginAndGroupComeAfterTheGreetingAndStopTheSessionWhenRefused)
     srv.on("authinfo pass", Reply{c.passReply});
     srv.on("group", Reply{c.groupReply});
     ASSERT_TRUE(srv.start());
-    const std::string server = srv.server();
     nntp::NewsSessionArgs args;
-    args.server = server.c_str();
     args.login = {1, "reader", "secret"};
     args.group = "tw.test";
-    nntp::ServerConnection conn;
     RecordedStatus status;
-    EXPECT_EQ(nntp::OpenNewsSession(conn, args, status), c.result);
-    conn.close();
-    srv.stop();
+    EXPECT_EQ(OpenOn(srv, args, status), c.result);
     EXPECT_EQ(srv.commands(), c.commands);
     EXPECT_EQ(status.texts, c.texts);
   }
