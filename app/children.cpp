@@ -54,7 +54,8 @@ const ChildSpec kChildrenBeforeToolbar[] = {
     {&ZoomTabs[kZoomPaneDecodeQueue], WC_BUTTON, kTitleStyle, WID_TAB_DECODE_LIST, "UUDecode List", nullptr},
     {&ZoomTabs[kZoomPaneArticleList], WC_BUTTON, kTitleStyle, WID_TAB_ARTICLE_LIST, "Article List", nullptr},
     {&MessagePanelTitle, WC_BUTTON, kTitleStyle, WID_MESSAGE_TITLE, "Current Message", nullptr},
-    {&ArticleView, WC_MLE, kArticleViewStyle, WID_ARTICLE_VIEW, "", nullptr},
+    // Usenet text is laid out for a fixed pitch: the view takes the lists' font.
+    {&ArticleView, WC_MLE, kArticleViewStyle, WID_ARTICLE_VIEW, "", kListFont},
     {&ArticlePanelTitle, WC_BUTTON, kTitleStyle, WID_ARTICLE_TITLE, "Article List", nullptr},
     {&DecodeLabel, WC_STATIC, SS_TEXT, WID_DECODE_LABEL, "", nullptr},
     {&DecodePicture, WC_STATIC, SS_BITMAP | DT_CENTER | DT_VCENTER, WID_DECODE_PICTURE, "#180", nullptr},
@@ -84,6 +85,8 @@ void CreateToolbar(HWND hwndMain) {
                   static_cast<unsigned long>(kToolbarButtons[index].bitmap));
     Toolbar[index] = CreateChild(hwndMain, WC_BUTTON, BS_PUSHBUTTON | BS_BITMAP | BS_NOPOINTERFOCUS,
                                  command, bitmapName);
+    // The hint also shows on hovering, as desktop programs do.
+    WinSetToolTip(Toolbar[index], kToolbarButtons[index].hint);
   }
 }
 

@@ -20,6 +20,12 @@ bool SaveKillFile();
 // article list is emptied and the header load starts.
 void OpenSelectedGroup(HWND hwndMain, const char* statusText);
 void OpenSelectedArticle(HWND hwndMain);
+// The reading keys: the next unread article after the current one (round
+// from the top of the list), the article before it, and a page down in
+// the view that opens the next unread article at the end.
+void OpenNextUnread(HWND hwndMain);
+void OpenPreviousArticle(HWND hwndMain);
+void PageOrNextUnread(HWND hwndMain);
 void MarkSelectedRead(HWND hwndMain);
 void MarkAllRead(HWND hwndMain);
 void MarkSelectedUnread(HWND hwndMain);

@@ -162,6 +162,9 @@ const CommandEntry kCommands[] = {
     {CMD_GO_TO_URL, GoToSelectedUrl},
     // Composing.
     {CMD_POST, CmdPost},
+    {CMD_NEXT_UNREAD, OpenNextUnread},
+    {CMD_PREVIOUS_ARTICLE, OpenPreviousArticle},
+    {CMD_PAGE_OR_NEXT, PageOrNextUnread},
     {CMD_TB_NEW_MESSAGE, CmdPost},
     {CMD_REPLY, CmdReply},
     {CMD_TB_REPLY, CmdReply},

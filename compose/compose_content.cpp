@@ -1,9 +1,11 @@
 // The initial text of the compose window.
 #include "compose/compose_content.h"
 
+#include "articles/article_display.h"
 #include "articles/thread_sort.h"
 #include "platform/os/textfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -42,6 +44,31 @@ void AppendPieces(std::string& body, const char* fileName, const char* prefix) {
     body += prefix;
     body += text;
     body += kCrLf;
+  }
+}
+
+// Each line of the decoded text behind ">", a line longer than a piece
+// quoted piece by piece as the file's lines would be (never inside a
+// character).
+void AppendQuote(std::string& body, const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::size_t stop = end;
+    if (stop > at && text[stop - 1] == '\r') --stop;
+    std::size_t from = at;
+    do {
+      std::size_t n = std::min<std::size_t>(stop - from, kComposePieceChars);
+      if (from + n < stop)
+        while (n > 0 && (static_cast<unsigned char>(text[from + n]) & 0xC0) == 0x80) --n;
+      if (n == 0 && from < stop) n = std::min<std::size_t>(stop - from, kComposePieceChars);
+      body += ">";
+      body.append(text, from, n);
+      body += kCrLf;
+      from += n;
+    } while (from < stop);
+    at = end + 1;
   }
 }
 
@@ -87,11 +114,12 @@ std::string ReplySubject(const std::string& storedSubject) {
   return depth > 0 ? subject : "Re: " + subject;
 }
 
-std::string InitialLead(ComposeMode mode, const std::string& author, const char* articleFile) {
+std::string InitialLead(ComposeMode mode, const std::string& author, const char* articleFile,
+                        const char* headFile) {
   std::string lead;
   if (mode == ComposeReply) {
     lead += author + " wrote:" + kCrLf + kCrLf;
-    AppendPieces(lead, articleFile, ">");
+    if (articleFile && *articleFile) AppendQuote(lead, DecodedArticleBody(headFile, articleFile));
   }
   return lead;
 }

@@ -33,7 +33,10 @@ std::string InitialBody(ComposeMode mode, const std::string& author, const char*
 // The two parts of it: what comes before the place where the user writes
 // (a reply's "wrote:" line and quote; nothing for a new message), and the two
 // empty lines with the signature after it.
-std::string InitialLead(ComposeMode mode, const std::string& author, const char* articleFile);
+// The quote is of the body decoded as the view shows it, under the header of
+// `headFile` (none: a plain text article).
+std::string InitialLead(ComposeMode mode, const std::string& author, const char* articleFile,
+                        const char* headFile = "");
 std::string InitialTail(const char* signatureFile);
 
 // What a follow-up needs from the replied article's header (head.txt).

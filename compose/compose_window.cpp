@@ -3,6 +3,8 @@
 // when there is something to lose.
 #include "compose/compose_window.h"
 
+#include "data/encoded_words.h"
+
 #include "shell/help.h"
 #include "compose/compose_window_parts.h"
 #include "compose/reply_header_worker.h"
@@ -157,12 +159,14 @@ void PrepareReply(const char* number, ComposeOpening& open) {
   ArticleRecord record;
   open.tail = InitialTail(kSignatureFileName);
   if (!FindArticleRecord(number, record)) return;
-  open.subject = ReplySubject(record.subject);
-  open.emailTo = record.author;
+  // Subject, recipient and quote as the reader saw them: decoded.
+  open.subject = ReplySubject(DecodeHeaderText(record.subject));
+  open.emailTo = DecodeHeaderText(record.author);
   // article.txt goes with head.txt: when that names another article, so
   // would the quote.
   const bool quote = headIsThis || !FileExists(kHeadFileName);
-  open.lead = InitialLead(ComposeReply, record.author, quote ? kArticleFileName : "");
+  open.lead = InitialLead(ComposeReply, open.emailTo, quote ? kArticleFileName : "",
+                          headIsThis ? kHeadFileName : "");
 }
 
 }  // namespace

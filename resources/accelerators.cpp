@@ -34,5 +34,9 @@ std::vector<AccelTable> ProgramAccelTables() {
       {kCtrl, 'a', CMD_MARK_ALL_UNREAD},
       // The subscribe items name Alt-U.
       {kAlt, 'u', CMD_SUBSCRIBE},
+      // Reading keys as newsreaders have them; none of them was taken.
+      {kPlain, 'n', CMD_NEXT_UNREAD},
+      {kPlain, 'p', CMD_PREVIOUS_ARTICLE},
+      {AF_VIRTUALKEY, VK_SPACE, CMD_PAGE_OR_NEXT},
   }}};
 }

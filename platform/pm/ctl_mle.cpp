@@ -4,6 +4,7 @@
 #include "platform/pm/ctl_support.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -149,6 +150,13 @@ MRESULT FormatLength(MultiLineEdit* e, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(static_cast<LONG>(pmctl::ToCrLfText(e->range(LONGFROMMP(mp1), count)).size()));
 }
 
+MRESULT PageDown(MultiLineEdit* e) {
+  QScrollBar* bar = e->verticalScrollBar();
+  if (bar->value() >= bar->maximum()) return FALSE;
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  return TRUE;
+}
+
 MRESULT SetReadOnly(MultiLineEdit* e, MPARAM mp1) {
   const bool was = e->isReadOnly();
   e->setReadOnly(mp1 != 0);
@@ -209,6 +217,7 @@ MRESULT MleMessage(WindowRec& w, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MLM_UNDO: e->undo(); return TRUE;
     case MLM_SETINSERTMARK: return SetInsertMark(e, mp1);
     case MLM_QUERYINSERTMARK: return QueryInsertMark(e);
+    case MLM_PAGEDOWN: return PageDown(e);
     default: return 0;
   }
 }

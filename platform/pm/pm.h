@@ -337,6 +337,9 @@ constexpr ULONG MLM_UNDO = 0x01e4;
 // it (text inserted or deleted ahead of it moves it along).
 constexpr ULONG MLM_SETINSERTMARK = 0x01f0;    // mp1 = IPT
 constexpr ULONG MLM_QUERYINSERTMARK = 0x01f1;  // result IPT
+// Scrolls the view one page down; FALSE (nothing moved) when its end is
+// already in sight. Both parameters 0.
+constexpr ULONG MLM_PAGEDOWN = 0x01f2;
 constexpr ULONG MLFIE_CFTEXT = 0;
 constexpr ULONG MLFIE_NOTRANS = 1;
 constexpr ULONG MLFQS_MINMAXSEL = 0;
@@ -547,6 +550,9 @@ BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count);
 
 // Presentation parameters, fonts and colours.
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG size, const void* value);
+// The text shown while the pointer rests on the window, as desktop programs
+// show a button's hint; an empty text shows none.
+BOOL WinSetToolTip(HWND hwnd, PCSZ text);
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* foundId, ULONG size,
                         void* value, ULONG options);
 BOOL WinStoreWindowPos(PCSZ app, PCSZ key, HWND hwnd);   // fonts and colours of hwnd and its children

@@ -157,6 +157,16 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG size, const void* value) {
   });
 }
 
+BOOL WinSetToolTip(HWND hwnd, PCSZ text) {
+  const std::string bytes = text ? text : "";
+  return pmi::OnMain([&]() -> BOOL {
+    Window* w = pmi::Find(hwnd);
+    if (!w || !w->rec.widget) return FALSE;
+    w->rec.widget->setToolTip(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return TRUE;
+  });
+}
+
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* foundId, ULONG size, void* value,
                         ULONG) {
   return pmi::OnMain([&]() -> ULONG {

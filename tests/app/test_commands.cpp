@@ -47,7 +47,7 @@ TEST_F(CommandTest, EveryCommandSourceReachesAHandler) {
   }
   const AccelTable* accels = PmFindAccelTable(ACCEL_MAIN);
   ASSERT_NE(accels, nullptr);
-  EXPECT_EQ(accels->entries.size(), 19u);
+  EXPECT_EQ(accels->entries.size(), 22u);
   for (const AccelEntry& e : accels->entries) ids.push_back(e.command);
   for (const ToolbarButton& b : kToolbarButtons) ids.push_back(b.command);
   for (HWND w : {MessagePanelTitle, ArticlePanelTitle, GroupsPanelTitle, RemoveFileButton,

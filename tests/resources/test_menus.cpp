@@ -152,7 +152,7 @@ TEST(Menus, PopupsListTheirCommandsInOrder) {
 
 using Key = std::tuple<USHORT, USHORT, USHORT>;  // flags, key, command
 
-TEST(Accelerators, TableHoldsTheEighteenKeysAndAltU) {
+TEST(Accelerators, TableHoldsTheEighteenKeysAltUAndTheReadingKeys) {
   constexpr USHORT alt = AF_CHAR | AF_ALT, ctrl = AF_CHAR | AF_CONTROL, plain = AF_CHAR;
   const std::set<Key> expected = {
       {alt, 'x', 1004},  {ctrl, 'u', 1053}, {ctrl, 'f', 1051},  {ctrl, 's', 1064},
@@ -160,9 +160,11 @@ TEST(Accelerators, TableHoldsTheEighteenKeysAndAltU) {
       {alt, 'a', 1056},  {alt, 'p', 1030},  {alt, 'r', 1031},   {alt, 'k', 1008},
       {plain, '.', 1009}, {plain, ',', 1014}, {alt, 's', 1002}, {alt, 'h', 1003},
       {ctrl, 'h', 1015}, {ctrl, 'a', 1059}, {alt, 'u', 1062},
+      // n: the next unread article, p: the one before, Space: page or next.
+      {plain, 'n', 1070}, {plain, 'p', 1071}, {AF_VIRTUALKEY, VK_SPACE, 1072},
   };
   const AccelTable& table = MainAccelTable();
-  EXPECT_EQ(table.entries.size(), 19u);
+  EXPECT_EQ(table.entries.size(), 22u);
   std::set<Key> got;
   std::set<std::pair<USHORT, USHORT>> keys;
   for (const auto& e : table.entries) {

@@ -23,7 +23,7 @@ TEST(Registration, EverySetIsFoundByIdAfterRegistering) {
                    MENU_POPUP_ARTICLE_LIST, MENU_POPUP_SUBSCRIBED, MENU_POPUP_DECODE_QUEUE})
     EXPECT_NE(PmFindMenu(id), nullptr) << "menu " << id;
   ASSERT_NE(PmFindAccelTable(ACCEL_MAIN), nullptr);
-  EXPECT_EQ(PmFindAccelTable(ACCEL_MAIN)->entries.size(), 19u);
+  EXPECT_EQ(PmFindAccelTable(ACCEL_MAIN)->entries.size(), 22u);
   EXPECT_NE(PmFindDialog(DLG_ABOUT), nullptr);
   EXPECT_NE(PmFindDialog(DLG_LOGIN), nullptr) << "the login dialog's own set";
 }
