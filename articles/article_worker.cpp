@@ -177,7 +177,10 @@ enum class Body { None, Cut, Whole };
 // the body's end says so.
 Body FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) {
   TextFileRewrite article(kArticleFileName, TextFileRewrite::Working);
-  if (!article) return Body::None;
+  if (!article) {
+    PostStatus(hwndMain, kTextCannotSaveArticleFile);
+    return Body::None;
+  }
   if (!conn.send("stat %s\r\n", number) || !conn.readLine() || !nntp::IsArticleFound(conn.line)) {
     ShowServerWords(hwndMain, conn.line);
     article.commit();
@@ -191,7 +194,8 @@ Body FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) 
   const bool complete = CopyBody(conn, article.file());
   article.commit();
   if (complete) return Body::Whole;
-  PostStatus(hwndMain, nntp::kTextConnectionFailed);
+  // Closed, silent, or longer than any body the program takes.
+  PostStatus(hwndMain, conn.endText());
   return Body::Cut;
 }
 
@@ -227,7 +231,10 @@ bool FetchOnline(HWND hwndMain, const ArticleRequest& request) {
   }
   pane.cover();
   // A number that could end the command early is never sent.
-  if (!nntp::IsCommandArgument(request.number) || request.number[0] == '\0') return false;
+  if (!nntp::IsCommandArgument(request.number) || request.number[0] == '\0') {
+    PostStatus(hwndMain, kTextUnsendableNumber);
+    return false;
+  }
   FetchHead(conn, request.number);
   const Body body = FetchBody(hwndMain, conn, request.number);
   conn.close();

@@ -9,6 +9,8 @@ inline constexpr char kArticleFileName[] = "article.txt";
 
 inline constexpr char kTextLoadingArticle[] = "Loading article...";
 inline constexpr char kTextArticleDone[] = "Done.";
+inline constexpr char kTextUnsendableNumber[] = "This article number cannot be sent to the server.";
+inline constexpr char kTextCannotSaveArticleFile[] = "Cannot save article.txt";
 inline constexpr char kTextArticleOffline[] = "Offline.";
 
 

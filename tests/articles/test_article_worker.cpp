@@ -3,6 +3,7 @@
 // requests made while a fetch runs.
 #include "article_fetch_fixture.h"
 
+#include "nntp/server_connection.h"
 #include "support/scripted_nntp.h"
 
 #include <algorithm>
@@ -129,6 +130,44 @@ TEST_F(ArticleFetchTest, RefusedRepliesLeaveTheFilesAsTheyShould) {
     EXPECT_TRUE(twtest::PlaceOf(ArticleView).visible);
     EXPECT_FALSE(twtest::PlaceOf(PlaceholderListBox).visible);
   }
+}
+
+// A server that misbehaves during the body: the fetch ends in bounded time
+// and never says "Done." over a body that did not end.
+TEST_F(ArticleFetchTest, MisbehavingBodiesEndTheFetchAndSaySo) {
+  using namespace std::string_literals;
+  nntp::ServerReadTimeoutMs = 500;
+  const struct {
+    const char* what;
+    Reply body;
+    const char* number;
+    const char* status;
+    std::string view;
+  } cases[] = {
+      {"a NUL before the dot line", RawReply({"222 1 <a@test> body\r\nline\0one\r\n.\r\n"s}), "1",
+       "Done.", "lineone\r\n"},
+      {"cut off in the middle of a line", RawReply({"222 1 <a@test> body\r\nfirst\r\nsec"},
+                                                   Reply::Then::Close),
+       "1", "Connection Failed.", "first\r\nsec"},
+      {"silent in the middle of the body",
+       RawReply({"222 1 <a@test> body\r\nfirst\r\n"}, Reply::Then::Silence), "1",
+       "Connection Failed.", "first\r\n"},
+      {"an article number holding a line end", Reply::Multi("222 1 <a@test> body", {"x"}),
+       "1\r\nquit", "This article number cannot be sent to the server.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedNntpServer srv;
+    ServeGroupAndHead(srv);
+    srv.on("body", c.body);
+    ASSERT_TRUE(srv.start());
+    UseServer(srv.server());
+    ASSERT_TRUE(Fetch(kGroup, c.number));
+    EXPECT_EQ(Text(StatusLine), c.status);
+    EXPECT_EQ(ReadTextFile(kArticleFileName).substr(0, c.view.size()), c.view);
+    EXPECT_EQ(ViewBusy.load(), 0);
+  }
+  nntp::ServerReadTimeoutMs = kDefaultReadTimeoutMs;
 }
 
 TEST_F(ArticleFetchTest, ABodyRefusedAfterItsStatShowsTheServersWords) {
