@@ -159,6 +159,64 @@ TEST_F(TlsSessionTest, StartTlsComesBeforeTheLoginAndTheListIsAskedForAgain) {
   }
 }
 
+TEST_F(TlsSessionTest, AfterStartTlsTheListIsAskedAgainUnderTlsBeforeTheLogin) {
+  ASSERT_FALSE(testcerts::Dir().empty()) << testcerts::Problem();
+  const char* previous = std::getenv(kExtraCaFileVariable);
+  const std::string restore = previous ? previous : "";
+  ::setenv(kExtraCaFileVariable, testcerts::File("ca.pem").c_str(), 1);
+  Lines inClear, underTls;
+  std::mutex lines;
+  TlsTestServer server;
+  server.serve([&](TlsServerSide& side) {
+    auto record = [&](Lines& into, const std::string& line) {
+      std::lock_guard<std::mutex> hold(lines);
+      into.push_back(line.substr(0, line.find('\r')));
+    };
+    side.send("200 ready\r\n");
+    for (std::string line; !(line = side.readLine()).empty();) {
+      record(inClear, line);
+      if (line == "capabilities\r\n") side.send("101 Capability list:\r\nVERSION 2\r\nSTARTTLS\r\n.\r\n");
+      if (line != "starttls\r\n") continue;
+      // A reply slipped in behind the go-ahead must not pass as one under TLS.
+      side.send("382 continue with TLS negotiation\r\n281 injected\r\n");
+      if (!side.accept("server")) return;
+      break;
+    }
+    for (std::string line; !(line = side.readLine()).empty();) {
+      record(underTls, line);
+      if (line == "capabilities\r\n")
+        side.send("101 Capability list:\r\nVERSION 2\r\nAUTHINFO USER\r\n.\r\n");
+      else if (line.rfind("authinfo user", 0) == 0)
+        side.send("381 more\r\n");
+      else if (line.rfind("authinfo pass", 0) == 0)
+        side.send("281 ok\r\n");
+      else if (line.rfind("group", 0) == 0)
+        side.send("211 3 1 3 tw.test\r\n");
+    }
+  });
+  {
+    nntp::ServerConnection conn;
+    AskingStatus status;
+    nntp::NewsSessionArgs args;
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+    args.server = address.c_str();
+    args.group = "tw.test";
+    args.login = {1, "reader", "secret"};
+    EXPECT_EQ(nntp::OpenNewsSession(conn, args, status), NewsSession::Open) << Last(status.texts);
+    EXPECT_TRUE(conn.isTls());
+    EXPECT_STREQ(conn.line, "211 3 1 3 tw.test\r\n");
+    EXPECT_EQ(status.texts, Lines{"Logging In..."});
+  }
+  if (restore.empty())
+    ::unsetenv(kExtraCaFileVariable);
+  else
+    ::setenv(kExtraCaFileVariable, restore.c_str(), 1);
+  std::lock_guard<std::mutex> hold(lines);
+  EXPECT_EQ(inClear, (Lines{"capabilities", "starttls"}));
+  EXPECT_EQ(underTls, (Lines{"capabilities", "authinfo user reader", "authinfo pass secret",
+                             "group tw.test"}));
+}
+
 TEST_F(TlsSessionTest, AServerThatSpeaksPlainTextAfterAgreeingToStartTlsIsLeft) {
   TlsTestServer server;
   std::atomic<bool> sawLogin{false};
