@@ -1,6 +1,8 @@
 #include "data/user_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "data/text_lines.h"
 #include "platform/os/crypt.h"
@@ -23,31 +25,26 @@ bool IsHashValue(const char* stored) {
   return std::strncmp(stored, kPasswordHashMark, std::strlen(kPasswordHashMark)) == 0;
 }
 
-// Collects whitespace-separated words across the pieces of a file. A word
-// longer than `size` - 1 is flagged, not cut: such a value was not written by
-// this program, and a cut name, password value or directory would be a
-// different one.
+// Collects whitespace-separated words across the pieces of a file, each
+// whole however long it is.
 class WordReader {
  public:
   explicit WordReader(TextFile& file) : file_(file) {}
 
   // False at the end of the file.
-  bool next(char* out, std::size_t size, bool& tooLong) {
-    std::size_t n = 0;
-    tooLong = false;
+  bool next(std::string& out) {
+    out.clear();
     for (;;) {
       if (pos_ == len_ && !refill()) break;
       char c = piece_[pos_++];
       bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
       if (space) {
-        if (n > 0) break;
+        if (!out.empty()) break;
         continue;
       }
-      if (n < size - 1) out[n++] = c;
-      else tooLong = true;
+      out.push_back(c);
     }
-    out[n] = '\0';
-    return n > 0;
+    return !out.empty();
   }
 
  private:
@@ -64,6 +61,20 @@ class WordReader {
   char piece_[kUserListPieceBytes];
   std::size_t pos_ = 0, len_ = 0;
 };
+
+// Copies a word into a field; false when it does not fit. A longer value was
+// not written by this program, and a cut name, password value or directory
+// would be a different one.
+bool TakeField(const std::string& word, char* field, std::size_t size) {
+  if (word.size() >= size) return false;
+  std::memcpy(field, word.c_str(), word.size() + 1);
+  return true;
+}
+
+// The lines of user.lst the table could not take (a field too long, an
+// incomplete last line, users past kMaxUsers), kept as read so that every
+// rewrite writes them back.
+std::string carriedLines;
 
 // Compares every byte, so the time taken tells nothing about a guess.
 bool SameBytes(const char* a, const char* b, std::size_t n) {
@@ -105,18 +116,31 @@ bool UserListReadable() {
 
 bool ReadUserList(const char* fileName) {
   userCount = 0;
+  carriedLines.clear();
   TextFile in(fileName, TextFile::Read);
   if (!in) return false;
   WordReader words(in);
   UserRecord record;
-  bool longName, longPassword, longDirectory;
-  while (userCount < kMaxUsers && words.next(record.name, sizeof record.name, longName) &&
-         words.next(record.password, sizeof record.password, longPassword) &&
-         words.next(record.directory, sizeof record.directory, longDirectory)) {
-    if (longName || longPassword || longDirectory) continue;
-    UserTable[userCount++] = record;
+  std::string word[3];
+  for (;;) {
+    int got = 0;
+    while (got < 3 && words.next(word[got])) ++got;
+    if (got < 3) {
+      // An incomplete last line makes no record, but stays in the file.
+      for (int k = 0; k < got; ++k) carriedLines.append(k ? " " : "").append(word[k]);
+      if (got > 0) carriedLines.push_back('\n');
+      break;
+    }
+    if (userCount < kMaxUsers && TakeField(word[0], record.name, sizeof record.name) &&
+        TakeField(word[1], record.password, sizeof record.password) &&
+        TakeField(word[2], record.directory, sizeof record.directory)) {
+      UserTable[userCount++] = record;
+    } else {
+      carriedLines.append(word[0]).append(" ").append(word[1]).append(" ").append(word[2]).push_back('\n');
+    }
   }
   std::memset(&record, 0, sizeof record);
+  for (std::string& w : word) std::fill(w.begin(), w.end(), '\0');
   return true;
 }
 
@@ -127,6 +151,7 @@ bool WriteUserList(const char* fileName) {
     const UserRecord& r = UserTable[i];
     if (r.name[0] != '\0') out.printf("%s %s %s\n", r.name, r.password, r.directory);
   }
+  out.puts(carriedLines.c_str());
   return out.commit();
 }
 

@@ -40,7 +40,9 @@ bool LoadUserTable();
 // Whether user.lst in the start directory can be opened for reading.
 bool UserListReadable();
 // Reads a user list file into the table (words three at a time). False when
-// the file cannot be opened; the table is then empty.
+// the file cannot be opened; the table is then empty. Triples the table
+// cannot take (a field too long, past kMaxUsers) and an incomplete last
+// line are kept as read and written back by every WriteUserList.
 bool ReadUserList(const char* fileName);
 // Writes every record with a name to `fileName` anew (owner-only access).
 bool WriteUserList(const char* fileName);

@@ -158,6 +158,40 @@ class StartDirectoryTest : public ::testing::Test {
   std::string oldCwd_;
 };
 
+// Lines the table cannot take stay in user.lst when it is written again
+// (as a login with an old password value does).
+TEST(UserList, ARewriteKeepsTheLinesTheTableCouldNotTake) {
+  std::string many;
+  for (int i = 0; i < kMaxUsers + 2; ++i) many += "u" + std::to_string(i) + " p d\n";
+  const std::string longDir = "carol pc " + std::string(40, 'c');
+  const struct {
+    const char* what;
+    std::string file;
+    std::string rewritten;
+  } cases[] = {
+      {"a directory over 29 characters", CrLf({"a pa da", longDir.c_str(), "b pb db"}),
+       CrLf({"a pa da", "b pb db", longDir.c_str()})},
+      {"an incomplete last line", CrLf({"a pa da", "b pb"}), CrLf({"a pa da", "b pb"})},
+      {"users past the table's end", many, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataTempDir dir;
+    LoadList(dir, c.file);
+    ASSERT_TRUE(WriteUserList(dir.file("user.lst").c_str()));
+    const std::string want = c.rewritten.empty() ? c.file : c.rewritten;
+    std::string got = dir.read("user.lst");
+    // Written in text mode: line feeds become CR LF.
+    std::string expected;
+    for (char ch : want) {
+      if (ch == '\r') continue;
+      if (ch == '\n') expected += "\r";
+      expected += ch;
+    }
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST_F(StartDirectoryTest, UpgradeReplacesOldValueByHashInTheStartDirectoryList) {
   dir_.write("user.lst", CrLf({"alice bcda alicedir", "bob bcda bobdir"}));
   ASSERT_TRUE(LoadUserTable());
