@@ -7,6 +7,7 @@
 #include "app/read_state.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
+#include "platform/os/instance_lock.h"
 #include "platform/os/services.h"
 #include "platform/pm/pm.h"
 
@@ -19,8 +20,11 @@ MRESULT OnClose(HWND hwndMain) {
     SaveSettings();
   }
   StoreFramePosition(WinQueryWindow(hwndMain, QW_PARENT));
-  if (ownsDirectory)
+  if (ownsDirectory) {
     for (const char* name : kWorkingFiles) DosDelete(name);
+    // Workers still writing end with the process: their temporaries go now.
+    RemoveStaleTemporaries();
+  }
   WinStoreWindowPos(kProfileApp, kFontsColorsKey, hwndMain);
   WinPostMsg(hwndMain, WM_QUIT, 0, 0);
   return 0;

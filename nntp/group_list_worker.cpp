@@ -18,6 +18,8 @@
 #include "platform/os/thread.h"
 #include "platform/pm/pm.h"
 
+#include "data/article_limits.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +80,8 @@ bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status,
     status.show(nntp::kTextConnectionFailed);
     return false;
   }
+  // More names than the list of all groups holds, and a margin: cut off.
+  conn.limitReplyLines(static_cast<long>(kMaxAllGroups + kMaxAllGroups / 10 + 2));
   TextFileRewrite list(fileName);
   status.show(kTextFirstGroupCount);
   if (!conn.readLine()) {
@@ -95,7 +99,9 @@ bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status,
   }
   int lines = 0;
   if (CopyGroupNames(conn, list.file(), status, lines) != ListOutcome::Complete) {
-    status.show(kTextListCutShort);
+    // Too long or too slow says so; a connection that ended, as before.
+    const char* why = conn.endText();
+    status.show(why == nntp::kTextConnectionFailed ? kTextListCutShort : why);
     return false;
   }
   if (!list.commit()) {

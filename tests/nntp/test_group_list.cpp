@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "data/article_limits.h"
+
+#include <filesystem>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -81,6 +85,32 @@ constexpr char kOldText[] = "215\ntw.old.group\n.\n";
 constexpr char kEstablished[] = "Connection Established.";
 constexpr char kCountZero[] = "Newsgroup: 0";
 
+Reply RawLines(std::vector<std::string> lines) {
+  Reply r(std::move(lines));
+  r.raw = true;
+  return r;
+}
+
+// A list longer than the list of all groups can hold is cut off: the old
+// file stays, nothing of the run is left behind, and the status says why.
+TEST(GroupListDownload, AnEndlessListIsCutOff) {
+  AppSandbox sandbox;
+  WriteText("group.lst", kOldText);
+  ScriptedNntpServer srv;
+  srv.on("list", Reply::Multi("215 list", ManyListLines(static_cast<int>(kMaxAllGroups) + 6000)));
+  ASSERT_TRUE(srv.start());
+  nntp::ServerConnection conn;
+  Recorded status;
+  ASSERT_EQ(nntp::OpenServerConnection(conn, srv.server().c_str(), status), 0);
+  ASSERT_TRUE(conn.readLine());
+  EXPECT_FALSE(DownloadGroupList(conn, status));
+  EXPECT_EQ(FileLines("group.lst"), kOldFile);
+  EXPECT_EQ(status.texts.back(), "The server's reply was too long; the connection was closed.");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1) << "only group.lst";
+}
+
 TEST(GroupListDownload, WritesTheFirstWordsOfACompleteListOnly) {
   // The piece after a line's first 999 characters begins with a dot here: it
   // must neither be listed nor end the list.
@@ -112,6 +142,8 @@ TEST(GroupListDownload, WritesTheFirstWordsOfACompleteListOnly) {
        {kEstablished, kCountZero, "Error, Newsgroup list incomplete."}, false},
       {"the rest of an over-long line", Reply::Multi("215 list", {longLine, "tw.after 1 1 y"}),
        {"215", "tw.long.name", "tw.after", "."}, {kEstablished, kCountZero}, true},
+      {"a NUL before the closing line", RawLines({std::string("215 list\r\ntw.a 1 1 y\0\r\n.\r\n", 28)}),
+       {"215", "tw.a", "."}, {kEstablished, kCountZero}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
