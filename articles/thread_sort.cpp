@@ -1,6 +1,7 @@
 // Threaded sort of the header file.
 #include "articles/thread_sort.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -56,22 +57,32 @@ void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records, ArticleP
   });
 }
 
-void ShellSort(std::vector<ThreadRecord>& r) {
+// The shell sort runs over the records' positions: the same steps over the
+// same comparisons give the same order, with four bytes moved per step
+// instead of a whole record; the records are then moved once into it.
+void ShellSort(std::vector<ThreadRecord>& records) {
+  std::vector<std::uint32_t> r(records.size());
+  for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint32_t>(k);
+  auto key = [&](std::uint32_t k) -> const std::string& { return records[k].sortKey; };
   const long lo = 0, hi = static_cast<long>(r.size()) - 1;
   long h = static_cast<long>(r.size());
   while (h > 1) {
     h = h < 5 ? 1 : (5 * h - 1) / 11;
     for (long i = hi - h; i >= lo; --i) {
-      ThreadRecord t = std::move(r[i]);
+      const std::uint32_t t = r[i];
       long j = i + h;
       // The folded keys compared bytewise order as CompareSubjects does.
-      while (j <= hi && t.sortKey.compare(r[j].sortKey) > 0) {
-        r[j - h] = std::move(r[j]);
+      while (j <= hi && key(t).compare(key(r[j])) > 0) {
+        r[j - h] = r[j];
         j += h;
       }
-      r[j - h] = std::move(t);
+      r[j - h] = t;
     }
   }
+  std::vector<ThreadRecord> sorted;
+  sorted.reserve(records.size());
+  for (std::uint32_t k : r) sorted.push_back(std::move(records[k]));
+  records.swap(sorted);
 }
 
 // A record without a line in a section gets an empty field, written with its
