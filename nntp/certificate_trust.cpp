@@ -26,6 +26,9 @@ std::mutex trustLock;
 std::condition_variable trustAnswered;
 std::set<std::string> asking;
 std::set<std::string> refused;
+// Certificates the user trusted in this run that tidewell.tls could not
+// keep: trusted still until the run ends, rather than asked about again.
+std::set<std::string> acceptedUnsaved;
 
 std::string ServerKey(const std::string& host, USHORT port) {
   return host + " " + std::to_string(port);
@@ -69,8 +72,9 @@ std::string ChangedText(const std::string& host, USHORT port, const TlsPeer& pee
          "\n\nTrusted before:\n" + stored + "\n\nThe connection is refused.";
 }
 
-// Stores the certificate for host:port, in place of one stored before.
-void Remember(const std::string& host, USHORT port, const std::string& fingerprint) {
+// Stores the certificate for host:port, in place of one stored before; false
+// when the file could not be rewritten.
+bool Remember(const std::string& host, USHORT port, const std::string& fingerprint) {
   std::vector<TrustedCertificate> entries = ReadTrustFile();
   bool replaced = false;
   for (TrustedCertificate& e : entries)
@@ -79,7 +83,7 @@ void Remember(const std::string& host, USHORT port, const std::string& fingerpri
       replaced = true;
     }
   if (!replaced) entries.push_back({host, port, fingerprint});
-  WriteTrustFile(entries);
+  return WriteTrustFile(entries);
 }
 
 bool Refuse(StatusSink& status) {
@@ -124,6 +128,7 @@ bool AcceptCertificate(const std::string& host, USHORT port, const TlsPeer& peer
   std::unique_lock<std::mutex> hold(trustLock);
   trustAnswered.wait(hold, [&] { return asking.count(server) == 0; });
   if (refused.count(certificate)) return Refuse(status);
+  if (acceptedUnsaved.count(certificate)) return true;
   const std::vector<TrustedCertificate> entries = ReadTrustFile();
   if (const TrustedCertificate* stored = Find(entries, host, port)) {
     if (stored->fingerprint == peer.fingerprint) return true;
@@ -139,19 +144,24 @@ bool AcceptCertificate(const std::string& host, USHORT port, const TlsPeer& peer
   hold.unlock();
   const bool yes = status.confirm(kCaptionServerCertificate, QuestionText(host, port, peer).c_str());
   hold.lock();
-  if (yes)
-    Remember(host, port, peer.fingerprint);
-  else
+  bool unsaved = false;
+  if (yes) {
+    unsaved = !Remember(host, port, peer.fingerprint);
+    if (unsaved) acceptedUnsaved.insert(certificate);
+  } else {
     refused.insert(certificate);
+  }
   asking.erase(server);
   hold.unlock();
   trustAnswered.notify_all();
+  if (unsaved) status.show(kTextCannotSaveTrustFile);
   return yes ? true : Refuse(status);
 }
 
 void ForgetRefusedCertificates() {
   std::lock_guard<std::mutex> hold(trustLock);
   refused.clear();
+  acceptedUnsaved.clear();
 }
 
 }  // namespace nntp

@@ -22,6 +22,7 @@ constexpr unsigned kTrustFilePermissions = 0600;
 inline constexpr char kCaptionServerCertificate[] = "Server certificate";
 inline constexpr char kTextTrustQuestion[] = "Trust this server's certificate?";
 inline constexpr char kTextCertificateNotTrusted[] = "Certificate not trusted.";
+inline constexpr char kTextCannotSaveTrustFile[] = "Cannot save tidewell.tls";
 
 struct TrustedCertificate {
   std::string host;
@@ -40,14 +41,15 @@ bool WriteTrustFile(const std::vector<TrustedCertificate>& entries,
 // stored for host:port with the same fingerprint is accepted silently; a
 // different stored one is refused with an alert saying so. Otherwise the user
 // is asked (the reason and the fingerprint in the question): Yes stores it
-// for host:port, No refuses it for the rest of the run. While one worker
-// asks about host:port, others wanting the same wait for the answer instead
-// of asking again. On refusal the status shows "Certificate not trusted.".
+// for host:port (when the file cannot be rewritten the status says so and the
+// certificate is trusted for the rest of the run), No refuses it for the rest
+// of the run. While one worker asks about host:port, others wanting the same
+// wait for the answer instead of asking again. On refusal the status shows "Certificate not trusted.".
 bool AcceptCertificate(const std::string& host, USHORT port, const TlsPeer& peer,
                        StatusSink& status);
 
-// Forgets the refusals of this run (the tests run several "runs" in one
-// process).
+// Forgets the refusals and the unsaved trust of this run (the tests run
+// several "runs" in one process).
 void ForgetRefusedCertificates();
 
 }  // namespace nntp

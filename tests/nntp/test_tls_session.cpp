@@ -360,6 +360,22 @@ TEST_F(TlsSessionTest, ASelfSignedCertificateTrustedOnceIsTrustedSilentlyAfter) 
   EXPECT_EQ(other.questions.size(), 1u);
 }
 
+TEST_F(TlsSessionTest, ATrustThatCannotBeSavedIsSaidAndHoldsForTheRun) {
+  if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
+  // tidewell.tls cannot be replaced while a directory stands in its place.
+  std::filesystem::create_directory(nntp::kTrustFileName);
+  const Lines expected[] = {{"Cannot save tidewell.tls"}, {}};
+  for (const Lines& texts : expected) {
+    nntp::ServerConnection conn;
+    AskingStatus status;
+    status.answer = true;
+    EXPECT_EQ(Open(conn, Inn().selfSignedServer(), status, InnServer::kThreadsGroup),
+              NewsSession::Open);
+    EXPECT_EQ(status.questions.size(), texts.empty() ? 0u : 1u);
+    EXPECT_EQ(status.texts, texts);
+  }
+}
+
 TEST_F(TlsSessionTest, ARefusedCertificateIsNotAskedAboutAgainInTheRun) {
   if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
   for (int attempt = 0; attempt < 2; ++attempt) {
