@@ -34,7 +34,9 @@ bool ReadWholeLine(TextFile& file, char* out, std::size_t size, bool* cut) {
   out[used] = '\0';
   // A CR that was part of the line's own text ("\r\n" formats) belongs to
   // the line end for the readers here.
-  if (used > 0 && out[used - 1] == '\r') out[--used] = '\0';
+  // Any CRs left at the end go with it, so a line reads the same after a
+  // rewrite has added its own line end.
+  while (used > 0 && out[used - 1] == '\r') out[--used] = '\0';
   return any;
 }
 
