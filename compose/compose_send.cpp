@@ -21,6 +21,8 @@ constexpr ULONG kExportPieceBytes = 512;
 
 constexpr char kTextNoNewsgroups[] =
     "Newsgroups is empty. Enter the groups to post to, or uncheck Post to send only the mail.";
+constexpr char kTextNoRecipient[] =
+    "Email To is empty. Enter the address to mail to, or check Post to send only the article.";
 constexpr char kTextPostNotWritten[] =
     "The article could not be added to post.txt, so nothing was sent. Your text is still here.";
 constexpr char kTextMailNotWritten[] =
@@ -84,8 +86,15 @@ LONG ImportIntoBody(HWND dlg, const std::string& text, LONG at) {
 
 void SendComposedMessage(HWND dlg) {
   const bool post = Checked(dlg, DID_COMPOSE_POST);
-  const bool mail = Checked(dlg, DID_COMPOSE_MAIL);
   const OutgoingMessage message = ReadMessage(dlg);
+  // Mail is checked by default: with nobody to mail to, a post goes alone
+  // rather than with a mail the server can only refuse.
+  const bool recipient = !WithoutBlanks(message.emailTo).empty();
+  const bool mail = Checked(dlg, DID_COMPOSE_MAIL) && recipient;
+  if (!post && !recipient && Checked(dlg, DID_COMPOSE_MAIL)) {
+    TellComposeProblem(dlg, kTextNoRecipient);
+    return;
+  }
   // The server would refuse the article, and a refused one stays queued.
   if (post && WithoutBlanks(message.newsgroups).empty()) {
     TellComposeProblem(dlg, kTextNoNewsgroups);

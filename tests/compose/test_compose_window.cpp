@@ -208,6 +208,35 @@ TEST_F(ComposeWindowTest, PostWithoutNewsgroupsIsRefusedBeforeAnythingIsWritten)
   EXPECT_FALSE(OsFileExists("mail.txt"));
 }
 
+// Both boxes start checked: a new article with nobody in Email To is posted
+// and no mail is tried; a mail alone with nobody to go to is refused, with
+// the window and its text kept.
+TEST_F(ComposeWindowTest, AnEmptyEmailToMailsNothing) {
+  const HWND plainPost = Open("");
+  SetBody(plainPost, "for the group");
+  WinSetDlgItemText(plainPost, DID_COMPOSE_EMAIL_TO, " ");
+  Command(plainPost, DID_COMPOSE_SEND);
+  EXPECT_FALSE(WinIsWindow(0, plainPost));
+  EXPECT_NE(ReadTextFile("post.txt").find("\r\nfor the group\r\n.\r\n"), std::string::npos);
+  EXPECT_FALSE(OsFileExists("mail.txt"));
+  EXPECT_EQ(Status(), "") << "nothing is said about a mail nobody asked for";
+
+  std::filesystem::remove("post.txt");
+  const HWND mailOnly = Open("");
+  SetBody(mailOnly, "for nobody");
+  WinCheckButton(mailOnly, DID_COMPOSE_POST, 0);
+  WinSetDlgItemText(mailOnly, DID_COMPOSE_EMAIL_TO, "   ");
+  pmtest::ExpectMessageBox("Message", MBID_OK);
+  Command(mailOnly, DID_COMPOSE_SEND);
+  ASSERT_TRUE(WinIsWindow(0, mailOnly));
+  EXPECT_EQ(Body(mailOnly), "for nobody");
+  ASSERT_EQ(pmtest::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::ShownMessageBoxes()[0].text,
+            "Email To is empty. Enter the address to mail to, or check Post to send only the article.");
+  EXPECT_FALSE(OsFileExists("mail.txt"));
+  EXPECT_FALSE(OsFileExists("post.txt"));
+}
+
 TEST_F(ComposeWindowTest, CancelAsksBeforeDroppingText) {
   const HWND blank = Open("");
   Command(blank, DID_COMPOSE_CANCEL);
