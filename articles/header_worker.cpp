@@ -25,6 +25,7 @@
 #include "articles/thread_sort.h"
 #include "data/article_references.h"
 #include "data/article_table.h"
+#include "data/text_lines.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
 #include "nntp/capabilities.h"
@@ -102,7 +103,8 @@ GroupState CopyGroupState(const char* group) {
 }
 
 bool IsMarkedRead(const GroupState& state, const std::string& number) {
-  const LONG n = static_cast<LONG>(std::atol(number.c_str()));
+  int n = 0;
+  if (!LeadingNumber(number.c_str(), n)) return false;
   return std::binary_search(state.marks.begin(), state.marks.end(), n);
 }
 
@@ -200,7 +202,8 @@ void AskThreadFields(nntp::ServerConnection& conn, long start, ArticleReferences
         continue;
       }
       const std::string number = SectionLineNumber(conn.line);
-      const long n = std::atol(number.c_str());
+      int n = 0;
+      if (!LeadingNumber(number.c_str(), n)) n = 0;
       value = n > 0 ? &(byNumber[n].*asked.field) : nullptr;
       if (value) *value = SectionLineValue(conn.line);
     }

@@ -5,6 +5,7 @@
 
 #include "articles/overview_sections.h"
 #include "data/article_limits.h"
+#include "data/text_lines.h"
 #include "nntp/overview_format.h"
 #include "nntp/reply_codes.h"
 
@@ -33,7 +34,9 @@ class RangeProgress {
 
   void article(const char* line) {
     if (!progress_) return;
-    const long number = std::atol(line);
+    // Only numbers that fit are counted, so the sums below cannot overflow.
+    int number = 0;
+    if (!LeadingNumber(line, number) || number < 0) return;
     if (base_ < 0) base_ = number;
     if (number < base_ || last_ < base_) return;
     long long percent = (static_cast<long long>(number) - base_ + 1) * 100 / (last_ - base_ + 1);
