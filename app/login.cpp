@@ -1,4 +1,4 @@
-// The login dialog and the Log In / Log Out commands.
+// The login dialog.
 #include "app/login.h"
 
 #include <cstring>
@@ -67,14 +67,5 @@ bool RunLoginDialog(HWND owner) {
 }
 
 int FailedLoginCount() { return failedLogins; }
-
-// The user list belongs to the start directory, wherever the login has moved
-// the current directory since.
-void CmdLogIn(HWND hwndMain) {
-  if (!UserListReadable()) return;
-  RunLoginDialog(hwndMain);
-}
-
-void CmdLogOut(HWND) { DosSetCurrentDir(".."); }
 
 void OpenUserEditor(HWND hwndMain) { RunUserEditor(hwndMain); }

@@ -4,6 +4,7 @@
 
 #include "shell/flags.h"
 #include "app/frame_position.h"
+#include "app/login.h"
 #include "app/read_state.h"
 #include "data/settings.h"
 #include "data/subscribed_table.h"
@@ -13,7 +14,8 @@
 
 MRESULT OnClose(HWND hwndMain) {
   // The user directory belongs to the program running there already.
-  const bool ownsDirectory = AnotherInstanceRunning == 0;
+  // After a Log Out no user directory is current: nothing is written.
+  const bool ownsDirectory = AnotherInstanceRunning == 0 && !LoggedOut();
   // Otherwise both files were written when they changed.
   if (SaveOnExit != 0 && ownsDirectory) {
     SaveGroupFile();

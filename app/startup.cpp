@@ -27,11 +27,7 @@ bool LoginStep(HWND hwndMain) {
     CloseAfterFailedStart(hwndMain, "Login Failed", "Incorrect Password or Username.");
     return false;
   }
-  if (DosSetCurrentDir(LoggedInUser.directory) != NO_ERROR) {
-    CloseAfterFailedStart(hwndMain, "Disk Error", "Directory does not exist.");
-    return false;
-  }
-  return true;
+  return EnterUserDirectory(hwndMain);
 }
 
 // Held for the whole run: one program per user directory, or the second
@@ -54,16 +50,34 @@ bool LockStep(HWND hwndMain) {
 
 }  // namespace
 
-void RunStartupSequence(HWND hwndMain) {
-  LoadPopupMenus(hwndMain);
-  CreateMainWindowChildren(hwndMain);
-  LoadDecodePictureFrames(hwndMain);
-  if (!LoginStep(hwndMain)) return;
-  if (!LockStep(hwndMain)) return;
+bool EnterUserDirectory(HWND hwndMain) {
+  if (DosSetCurrentDir(StartDirectoryPath(LoggedInUser.directory).c_str()) != NO_ERROR) {
+    CloseAfterFailedStart(hwndMain, "Disk Error", "Directory does not exist.");
+    return false;
+  }
+  return true;
+}
+
+bool LoadUserSession(HWND hwndMain) {
+  if (!LockStep(hwndMain)) return false;
   if (!LoadSettings()) OpenSettingsNotebook(hwndMain);
   LoadKillFile();
   ReadViewersFile();
   OnlineMode = 1;
   StartConnectWorker(hwndMain);
+  return true;
+}
+
+void LeaveUserDirectory() {
+  userDirectoryLock.release();
+  DosSetCurrentDir(StartDirectoryPath(".").c_str());
+}
+
+void RunStartupSequence(HWND hwndMain) {
+  LoadPopupMenus(hwndMain);
+  CreateMainWindowChildren(hwndMain);
+  LoadDecodePictureFrames(hwndMain);
+  if (!LoginStep(hwndMain)) return;
+  if (!LoadUserSession(hwndMain)) return;
   WinRestoreWindowPos(kProfileApp, kFontsColorsKey, hwndMain);
 }

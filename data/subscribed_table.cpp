@@ -162,6 +162,13 @@ std::vector<LONG> CarriedReadMarks(int index) {
   return carriedMarks[index];
 }
 
+void ClearSubscribedTable() {
+  SubscribedTableGuard guard;
+  for (int i = 0; i < subscribedCount; ++i) carriedMarks[i].clear();
+  carriedGroups.clear();
+  subscribedCount = 0;
+}
+
 bool GroupFileCarriesMore() {
   SubscribedTableGuard guard;
   if (!carriedGroups.empty()) return true;

@@ -74,6 +74,9 @@ std::vector<LONG> CarriedReadMarks(int index);
 // past kMaxSubscribedGroups or marks past kMaxReadMarks. They are kept in
 // the file at every rewrite, but not shown.
 bool GroupFileCarriesMore();
+// Empties the table and what it carries of the last group.sub read, so that
+// nothing of one user's file goes into another's (Log Out).
+void ClearSubscribedTable();
 
 // Fills the table from group.sub in the current directory, as one step under
 // the table's lock. If the file cannot be opened the table is left as it was

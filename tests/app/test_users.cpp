@@ -11,7 +11,11 @@
 
 #include "app/login.h"
 #include "app/user_editor.h"
+#include "data/settings.h"
+#include "data/subscribed_table.h"
 #include "data/user_table.h"
+#include "nntp/connect_worker.h"
+#include "shell/windows.h"
 #include "main_window_fixture.h"
 #include "platform/os/services.h"
 #include "resources/command_ids.h"
@@ -161,35 +165,69 @@ TEST_F(UsersTest, AddUserRefusalsKeepTheDialogOpen) {
   WinDestroyWindow(dlg);
 }
 
-TEST_F(UsersTest, LogInReplacesOnlyTheLoggedInUser) {
-  // Without a user list the command does nothing.
+TEST_F(UsersTest, WithoutAUserListLogInAndLogOutDoNothing) {
+  const std::string here = fs::current_path().string();
   Command(CMD_LOG_IN);
+  Command(CMD_LOG_OUT);
   EXPECT_TRUE(pmtest::ShownDialogs().empty());
-
-  WriteUserList(kUserList);
-  EnterAliceDirectory();
-  const std::string aliceDir = fs::current_path().string();
-  pmtest::ExpectDialog({DLG_LOGIN, {{DID_LOGIN_USERNAME, "bob"}, {DID_LOGIN_PASSWORD, "abcd"}}, DID_LOGIN_OK});
-  Command(CMD_LOG_IN);
-  EXPECT_EQ(pmtest::ShownDialogs(), std::vector<ULONG>{DLG_LOGIN});
-  EXPECT_STREQ(LoggedInUser.name, "bob");
-  EXPECT_STREQ(LoggedInUser.directory, "bobdir");
-  EXPECT_EQ(fs::current_path().string(), aliceDir);
-  EXPECT_FALSE(fs::exists(start_ + "/bobdir"));
-  // Bob's old value became a hash in the start directory's list.
-  EXPECT_NE(ReadFile(start_ + "/user.lst").find("bob $y$"), std::string::npos);
-
-  pmtest::ExpectDialog({DLG_LOGIN, {}, DID_LOGIN_CANCEL});
-  Command(CMD_LOG_IN);
-  EXPECT_STREQ(LoggedInUser.name, "bob");
+  EXPECT_EQ(fs::current_path().string(), here);
 }
 
-TEST_F(UsersTest, LogOutMakesTheParentDirectoryCurrent) {
+// Alice reads, logs out and Bob logs in; then Alice logs in from the menu.
+// Each one's group.sub and news.rc stay in their own directory, nothing goes
+// into the start directory, and the lists show only the user logged in.
+TEST_F(UsersTest, LogOutThenLogInAsAnotherUserKeepsEachUsersFiles) {
+  WriteUserList(kUserList);
+  fs::create_directory(start_ + "/bobdir");
+  const std::string bobGroups = "tw.bob\r\n1\r\n.\r\n.\r\n";
+  std::ofstream(start_ + "/bobdir/group.sub", std::ios::binary) << bobGroups;
+  std::ofstream(start_ + "/bobdir/news.rc", std::ios::binary) << "\n\n\n\n\n0\n2\n";
   EnterAliceDirectory();
+  std::ofstream("news.rc", std::ios::binary) << "\n\n\n\n\n0\n1\n";
+  ASSERT_TRUE(LoadSettings());
+  const int alice = AppendSubscribedGroup("tw.alice", 1);
+  ASSERT_TRUE(AddReadMark(alice, 3));
+  WinSendMsg(SubscribedListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("4    tw.alice "));
+  WinSendMsg(KillListBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("spam"));
+  WinSetWindowText(ArticleView, "Alice's article");
+  auto connectEnded = [] { return pmtest::RunUntil([] { return ConnectActive == 0; }, 30'000); };
+
+  // Without a news server each user's first connect ends in its box.
+  const char* const kNoServer = "Connection Failed, or Offline File Missing.";
+  pmtest::ExpectDialog({DLG_LOGIN, {{DID_LOGIN_USERNAME, "bob"}, {DID_LOGIN_PASSWORD, "abcd"}}, DID_LOGIN_OK});
+  pmtest::ExpectMessageBox(kNoServer, MBID_OK);
   Command(CMD_LOG_OUT);
-  EXPECT_EQ(fs::current_path(), fs::path(start_));
-  Command(CMD_LOG_OUT);
-  EXPECT_EQ(fs::current_path(), fs::path(start_).parent_path());
+  ASSERT_TRUE(connectEnded());
+  pmtest::RunFor(50);
+
+  EXPECT_EQ(ReadFile(start_ + "/alicedir/group.sub"), "tw.alice\r\n1\r\n3\r\n.\r\n.\r\n");
+  // Her news.rc was saved there, her sort order (line 7) in it.
+  EXPECT_EQ(ReadFile(start_ + "/alicedir/news.rc").substr(0, 16), "\r\n\r\n\r\n\r\n\r\n0\r\n1\r\n");
+  EXPECT_EQ(fs::current_path(), fs::path(start_ + "/bobdir"));
+  EXPECT_EQ(ReadFile(start_ + "/bobdir/group.sub"), bobGroups);
+  EXPECT_EQ(settings.sortMethod, 2);
+  EXPECT_EQ(Items(SubscribedListBox), std::vector<std::string>{"0    tw.bob"});
+  EXPECT_EQ(Items(KillListBox), std::vector<std::string>{});
+  EXPECT_EQ(Text(ArticleView), "");
+  for (const char* name : {"group.sub", "news.rc"}) EXPECT_FALSE(fs::exists(start_ + "/" + name)) << name;
+
+  pmtest::ExpectDialog({DLG_LOGIN, {{DID_LOGIN_USERNAME, "alice"}, {DID_LOGIN_PASSWORD, "abcd"}}, DID_LOGIN_OK});
+  pmtest::ExpectMessageBox(kNoServer, MBID_OK);
+  Command(CMD_LOG_IN);
+  ASSERT_TRUE(connectEnded());
+  pmtest::RunFor(50);
+
+  EXPECT_EQ(fs::current_path(), fs::path(start_ + "/alicedir"));
+  EXPECT_EQ(ReadFile(start_ + "/bobdir/group.sub"), bobGroups);
+  EXPECT_EQ(ReadFile(start_ + "/alicedir/group.sub"), "tw.alice\r\n1\r\n3\r\n.\r\n.\r\n");
+  EXPECT_EQ(settings.sortMethod, 1);
+  EXPECT_EQ(Items(SubscribedListBox), std::vector<std::string>{"0    tw.alice"});
+
+  // A Log In that fails changes nothing.
+  pmtest::ExpectDialog({DLG_LOGIN, {}, DID_LOGIN_CANCEL});
+  Command(CMD_LOG_IN);
+  EXPECT_STREQ(LoggedInUser.name, "alice");
+  EXPECT_EQ(fs::current_path(), fs::path(start_ + "/alicedir"));
 }
 
 }  // namespace
