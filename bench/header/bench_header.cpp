@@ -1,6 +1,7 @@
 // Opening a group of 25,000 and one of 100,000 articles (of which the newest
 // 25,000 are loaded), each read two ways against the floor of a bare client
-// reading the same replies over the same loopback:
+// reading the same replies over the same loopback, after the same STARTTLS
+// question TideWell's session asks:
 //   - three XHDR replies (as from a server without an overview), against a
 //     bare client reading the three replies;
 //   - one OVER reply, against a bare client reading it.
@@ -78,9 +79,22 @@ double Median(std::vector<double> v) {
 // Which replies a load reads.
 enum class Way { Xhdr, Overview };
 
-// The floor: connect, select the group, ask for the newest kLoaded articles
-// as the loader does, read the replies line by line and throw them away (or
-// keep them in `kept`). Returns the data lines read, or -1.
+// Reads a CAPABILITIES reply; true when it lists STARTTLS.
+bool OffersStartTls(SocketStream& s, char* line, int size) {
+  s.printf("capabilities\r\n");
+  s.flush();
+  if (!s.readLine(line, size) || std::strncmp(line, "101", 3) != 0) return false;
+  bool offered = false;
+  while (s.readLine(line, size) && std::strcmp(line, ".\r\n") != 0)
+    offered |= std::strncmp(line, "STARTTLS", 8) == 0;
+  return offered;
+}
+
+// The floor: connect, ask for TLS with STARTTLS when the server lists it (as
+// every TideWell session does; INN's clear port refuses it), select the group, ask for the newest
+// kLoaded articles as the loader does, read the replies line by line and
+// throw them away (or keep them in `kept`). Returns the data lines read, or
+// -1.
 long BareClient(const InnServer& inn, Way way, bool tls = false, std::vector<std::string>* kept = nullptr) {
   std::vector<NetAddress> addrs;
   SocketStream s;
@@ -92,6 +106,16 @@ long BareClient(const InnServer& inn, Way way, bool tls = false, std::vector<std
   s.setReadTimeout(kReadTimeoutMs);
   char line[kLineBytes];
   if (!s.readLine(line, sizeof line)) return -1;
+  if (!tls && OffersStartTls(s, line, sizeof line)) {
+    s.printf("starttls\r\n");
+    s.flush();
+    if (!s.readLine(line, sizeof line)) return -1;
+    // A refusal (INN's clear port answers 580) leaves the session in clear.
+    if (std::strncmp(line, "382", 3) == 0) {
+      if (s.startTls(InnServer::kHost, peer) != TlsResult::Ok || !peer.trusted) return -1;
+      OffersStartTls(s, line, sizeof line);  // what the server says after TLS
+    }
+  }
   s.printf("group %s\r\n", InnServer::kBigGroup);
   s.flush();
   long count = 0, low = 0, high = 0;
