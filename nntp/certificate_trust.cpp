@@ -127,7 +127,12 @@ bool AcceptCertificate(const std::string& host, USHORT port, const TlsPeer& peer
 
   std::unique_lock<std::mutex> hold(trustLock);
   trustAnswered.wait(hold, [&] { return asking.count(server) == 0; });
-  if (refused.count(certificate)) return Refuse(status);
+  if (refused.count(certificate)) {
+    // The status window is reached through the main thread: never with the
+    // lock held.
+    hold.unlock();
+    return Refuse(status);
+  }
   if (acceptedUnsaved.count(certificate)) return true;
   const std::vector<TrustedCertificate> entries = ReadTrustFile();
   if (const TrustedCertificate* stored = Find(entries, host, port)) {
