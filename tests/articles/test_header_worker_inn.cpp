@@ -64,6 +64,41 @@ TEST_F(HeaderWorkerTest, ThreadedOrderFromTheServer) {
   }
 }
 
+// The reference tree, read from the overview and, as from a server without
+// one, from XHDR Message-ID, References and Date: the same on both paths.
+TEST_F(HeaderWorkerTest, ThreadsByReferencesFromTheServer) {
+  if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
+  for (int overview : {1, 0}) {
+    SCOPED_TRACE(overview ? "overview" : "xhdr");
+    HeaderOverviewAllowed = overview;
+    UseServer(Inn().server(), SortThreads);
+    {
+      SubscribedTableGuard guard;
+      subscribedCount = 0;
+    }
+    Subscribe(InnServer::kThreadsGroup, 0);
+
+    ASSERT_TRUE(Load(InnServer::kThreadsGroup));
+
+    EXPECT_EQ(Items(), (std::vector<std::string>{
+                           " 1       4      Hello (Alice Example <alice@example.com>)",
+                           " 2       4      --> Re: Hello (bob@example.net (Bob Builder))",
+                           " 3       4      --> --> RE: re: Hello (Carol <carol@example.org>)",
+                           " 4       1      Another topic (dave@example.com)",
+                           " 5       4      --> Re: Another topic (Alice Example <alice@example.com>)",
+                           " 6       1      --> Re:Another topic (bob@example.net (Bob Builder))",
+                           " 7       6      Dot lines (Carol <carol@example.org>)",
+                           " 8       6      pic.gif (1/2) (dave@example.com)",
+                           " 9       8      pic.gif (2/2) (dave@example.com)",
+                       }));
+    // sort.txt keeps the subjects as the server gave them, the depths beside.
+    const std::string sorted = ReadTextFile("sort.txt");
+    EXPECT_NE(sorted.find("\r\n3 RE: re: Hello\r\n"), std::string::npos) << sorted;
+    EXPECT_NE(sorted.find("\n3 2\n"), std::string::npos) << sorted;
+  }
+  HeaderOverviewAllowed = 1;
+}
+
 TEST_F(HeaderWorkerTest, TheSameHeadersOverBothFormsOfTls) {
   if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
   Subscribe(InnServer::kThreadsGroup, 0);
