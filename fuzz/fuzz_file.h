@@ -46,4 +46,17 @@ inline void Check(bool holds, const char* what) {
   std::abort();
 }
 
+// After the table read from the input is written once, the file reads back
+// to a table that writes the same bytes: nothing shifts or grows from one
+// rewrite to the next. `read` and `write` take a file name and say whether
+// they succeeded.
+template <class Reader, class Writer>
+void CheckRewriteIsStable(Reader read, Writer write) {
+  const std::string once = Path("once"), twice = Path("twice");
+  Check(write(once.c_str()), "the table writes");
+  Check(read(once.c_str()), "the rewrite reads");
+  Check(write(twice.c_str()), "the table writes again");
+  Check(Read(once) == Read(twice), "a rewrite reads back to the same file");
+}
+
 }  // namespace fuzz

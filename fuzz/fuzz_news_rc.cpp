@@ -4,15 +4,16 @@
 #include "fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string in = fuzz::Path("news.rc"), once = fuzz::Path("once.rc"),
-                    twice = fuzz::Path("twice.rc");
+  const std::string in = fuzz::Path("news.rc");
   fuzz::Write(in, data, size);
   Settings record;
   LoadSettings(record, in.c_str());
-  fuzz::Check(SaveSettings(record, once.c_str()), "the settings write");
-  Settings again;
-  fuzz::Check(LoadSettings(again, once.c_str()), "the rewrite reads");
-  fuzz::Check(SaveSettings(again, twice.c_str()), "the settings write again");
-  fuzz::Check(fuzz::Read(once) == fuzz::Read(twice), "a rewrite reads back to the same file");
+  // Read back into a fresh record, so no field survives from the input's.
+  fuzz::CheckRewriteIsStable(
+      [&record](const char* f) {
+        record = Settings{};
+        return LoadSettings(record, f);
+      },
+      [&record](const char* f) { return SaveSettings(record, f); });
   return 0;
 }

@@ -6,8 +6,7 @@
 #include "fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string in = fuzz::Path("user.lst"), once = fuzz::Path("once.lst"),
-                    twice = fuzz::Path("twice.lst");
+  const std::string in = fuzz::Path("user.lst");
   fuzz::Write(in, data, size);
   fuzz::Check(ReadUserList(in.c_str()), "the file reads");
   fuzz::Check(userCount >= 0 && userCount <= kMaxUsers, "user count in range");
@@ -15,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(std::strlen(UserTable[i].name) < kUserFieldBytes &&
                     std::strlen(UserTable[i].directory) < kUserFieldBytes,
                 "fields fit");
-  fuzz::Check(WriteUserList(once.c_str()), "the table writes");
-  fuzz::Check(ReadUserList(once.c_str()), "the rewrite reads");
-  fuzz::Check(WriteUserList(twice.c_str()), "the table writes again");
-  fuzz::Check(fuzz::Read(once) == fuzz::Read(twice), "a rewrite reads back to the same file");
+  fuzz::CheckRewriteIsStable([](const char* f) { return ReadUserList(f); },
+                             [](const char* f) { return WriteUserList(f); });
   return 0;
 }
