@@ -278,7 +278,7 @@ void RunOnline(HWND hwndMain, const ConnectStart& start, nntp::WorkerScope& scop
     status.show(nntp::kTextConnectionFailed);
     return;
   }
-  status.show(kTextDone);
+  status.show(GroupFileCarriesMore() ? kTextDoneTableFull : kTextDone);
   Connected = 1;
 }
 

@@ -15,6 +15,10 @@ inline constexpr char kTextConnecting[] = "Connecting to Server, Please Wait.";
 inline constexpr char kTextConnectionEstablished[] = "Connection Established.";
 inline constexpr char kTextUpdatingNewsgroups[] = "Updating Newsgroups..";
 inline constexpr char kTextDone[] = "Done.";
+// group.sub held more groups or marks than the tables take: shown in place
+// of "Done." so the user knows why a group or a mark is missing.
+inline constexpr char kTextDoneTableFull[] =
+    "Done. group.sub holds more than 2000 groups or 5000 marks of a group; the rest is kept in the file.";
 inline constexpr char kTextOffline[] = "Offline.";
 inline constexpr char kTextStillUpdating[] = "Still Updating Newsgroups..";
 inline constexpr char kTextTryAgain[] = "Select Options->Connect to Server, to try again.";

@@ -81,6 +81,25 @@ TEST_F(ConnectWorkerTest, UnreadCountsFollowTheServersRangeAndTheMarksInIt) {
   }
 }
 
+// A group.sub with more marks than a group's table holds keeps them, and
+// the run says so where it would say "Done.".
+TEST_F(ConnectWorkerTest, MoreMarksThanTheTableHoldsAreKeptAndSaid) {
+  std::string file = "comp.x\n100\n";
+  for (int m = 0; m < kMaxReadMarks + 3; ++m) file += std::to_string(200 + 2 * m) + "\n";
+  file += ".\n.\n";
+  ScriptedNntpServer server;
+  AnswerAsAReader(server, {{"comp.x", "211 20000 1 20000 comp.x"}});
+  ASSERT_TRUE(server.start());
+  UseServer(server.server());
+  WriteTextFile("group.sub", file);
+  RunConnectWorker();
+  EXPECT_EQ(Status(),
+            "Done. group.sub holds more than 2000 groups or 5000 marks of a group; the rest is kept in the file.");
+  ASSERT_TRUE(WriteGroupFile());
+  EXPECT_NE(ReadTextFile("group.sub").find("\n" + std::to_string(200 + 2 * (kMaxReadMarks + 2)) + "\n"),
+            std::string::npos);
+}
+
 TEST_F(ConnectWorkerTest, EqualNamesGiveOneItemAndANameContainingAnotherItsOwn) {
   const struct {
     const char* groupFile;
