@@ -169,7 +169,14 @@ ULONG WinProcessDlg(HWND dlg) {
       Show(dlg);
       QEventLoop loop;
       run->loop = &loop;
-      if (!run->dismissed) loop.exec();
+      {
+        // A quit while the dialog runs ends it as cancelled.
+        const pmi::ModalScope scope([&run, &loop] {
+          run->result = DID_CANCEL;
+          loop.quit();
+        });
+        if (!run->dismissed) loop.exec();
+      }
       run->loop = nullptr;
     }
     run->dismissed = false;  // the dialog may be processed again

@@ -41,7 +41,13 @@ std::string AskUser(QWidget* ownerWidget, const FILEDLG& fd) {
     }
   }
   if (ownerWidget) dialog.setWindowModality(Qt::WindowModal);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  int answer = QDialog::Rejected;
+  {
+    // A quit while the dialog is open cancels it.
+    const pmi::ModalScope scope([&dialog] { dialog.reject(); });
+    answer = dialog.exec();
+  }
+  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return pmi::FromQt(dialog.selectedFiles().first());
 }
 

@@ -12,6 +12,8 @@
 #include <QEventLoop>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,18 @@ class PostedMessage : public QEvent {
 QEventLoop* g_mainLoop = nullptr;
 bool g_quitPending = false;
 
+// How to end each nested loop now running, innermost last (main thread).
+std::vector<std::function<void()>*>& ModalEnders() {
+  static std::vector<std::function<void()>*> enders;
+  return enders;
+}
+
+// Ends every nested loop now running; each returns as if cancelled.
+void EndModalLoops() {
+  const std::vector<std::function<void()>*> running = ModalEnders();
+  for (auto it = running.rbegin(); it != running.rend(); ++it) (**it)();
+}
+
 class Poster : public QObject {
  public:
   bool event(QEvent* e) override {
@@ -36,6 +50,7 @@ class Poster : public QObject {
     auto* m = static_cast<PostedMessage*>(e);
     if (m->msg == WM_QUIT) {
       g_quitPending = true;
+      EndModalLoops();
       if (g_mainLoop) g_mainLoop->quit();
     } else {
       pmi::Dispatch(m->hwnd, m->msg, m->mp1, m->mp2);
@@ -50,6 +65,11 @@ std::atomic<ULONG> g_nextHab{2};
 }  // namespace
 
 namespace pmi {
+
+// Nested loops end innermost first, so the scopes leave in that order.
+ModalScope::ModalScope(std::function<void()> end) : end_(std::move(end)) { ModalEnders().push_back(&end_); }
+
+ModalScope::~ModalScope() { ModalEnders().pop_back(); }
 
 void EnsureApp() {
   if (!QCoreApplication::instance()) {

@@ -72,7 +72,11 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG, ULO
         answeredByScript = true;
         box.done(0);
       });
-    box.exec();
+    {
+      // A quit while the box is open gives its "no" answer.
+      const pmi::ModalScope scope([&box] { box.done(0); });
+      box.exec();
+    }
     ULONG result = choices.back().result;
     if (answeredByScript) {
       result = scripted;

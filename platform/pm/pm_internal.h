@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,23 @@ auto OnMain(F&& f) -> decltype(f()) {
     return result;
   }
 }
+
+// ------------------------------------------------------------ modal loops
+// A nested loop (a dialog, a message box, a file dialog) registers how to
+// end it for as long as it runs. WM_QUIT ends every registered loop, as a
+// quit ends a modal loop in PM: otherwise a box left open behind another
+// window would keep the program alive after Exit had already done its
+// shutdown work.
+class ModalScope {
+ public:
+  explicit ModalScope(std::function<void()> end);
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  std::function<void()> end_;
+};
 
 // ------------------------------------------------------------ the table
 // All of these run on the main thread.

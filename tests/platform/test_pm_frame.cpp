@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,6 +51,9 @@ bool g_createdHidden = false;
 LONG g_createWidth = 0;
 int g_closes = 0;
 HWND g_frame = 0;
+// A command that asks a question while the program is being closed.
+constexpr ULONG kAskWhileClosing = 1031;
+ULONG g_answer = 0;
 
 MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -60,6 +65,11 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     }
     case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == kAskWhileClosing) {
+        WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+        g_answer = WinMessageBox(HWND_DESKTOP, hwnd, "Discard this message?", "Message", 0, MB_YESNO);
+        return 0;
+      }
       g_commands.push_back({static_cast<USHORT>(SHORT1FROMMP(mp1)), static_cast<USHORT>(SHORT1FROMMP(mp2))});
       return 0;
     case WM_BUTTON2DOWN:
@@ -224,6 +234,30 @@ TEST_F(PmFrame, CloseButtonAsksTheClientAndItsDefaultEndsTheLoop) {
   QMSG msg;
   EXPECT_FALSE(WinGetMsg(0, &msg, 0, 0, 0));
   EXPECT_EQ(msg.msg, WM_QUIT);
+}
+
+// Exit chosen while a question stands open (say, behind the main window):
+// the question ends with its "no" answer and the program's loop ends too,
+// instead of the program living on with its shutdown work already done.
+TEST_F(PmFrame, QuitWhileAMessageBoxIsOpenEndsTheBoxAndTheLoop) {
+  ShowAndWait();
+  g_answer = 0;
+  bool boxOutlivedQuit = false;
+  // Only a failure meets this: it closes the box so the test can end.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    boxOutlivedQuit = true;
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  guard.start(10000);
+  WinPostMsg(client_, WM_COMMAND, MPFROMSHORT(kAskWhileClosing), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  QMSG msg;
+  EXPECT_FALSE(WinGetMsg(0, &msg, 0, 0, 0));
+  EXPECT_EQ(msg.msg, WM_QUIT);
+  EXPECT_EQ(g_answer, MBID_NO);
+  EXPECT_FALSE(boxOutlivedQuit);
+  EXPECT_EQ(g_closes, 1);
 }
 
 }  // namespace
