@@ -71,6 +71,26 @@ class ComposeTest : public ::testing::Test {
     ASSERT_TRUE(ended);
   }
 
+  // Like RunWorker, for a worker whose server holds a reply back:
+  // waits until the status line reads `waiting`, then calls `release` and
+  // keeps the window system going until the worker ends. False when the
+  // text never came.
+  template <class Start, class Release>
+  bool RunWorkerSeenWaiting(void (*worker)(HWND, Start&), Start start, const std::string& waiting,
+                            Release release) {
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+      worker(main_, start);
+      done = true;
+    });
+    const bool seen = pmtest::RunUntil([&] { return Status() == waiting; }, kWorkerWaitMs);
+    release();
+    const bool ended = pmtest::RunUntil([&] { return done.load(); }, kWorkerWaitMs);
+    t.join();
+    EXPECT_TRUE(ended);
+    return seen;
+  }
+
   static std::string Status() {
     char text[256] = {};
     WinQueryWindowText(StatusLine, sizeof text, text);

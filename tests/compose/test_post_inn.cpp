@@ -39,7 +39,7 @@ TEST_F(ComposeTest, AFollowUpWithAnAttachmentIsReadBackFromTheServer) {
   m.newsgroups = InnServer::kPostGroup;
   m.subject = subject;
   m.references = "<first@example.org> <second@example.org>";
-  m.body = "Hello,\r\n.\r\n" + twtest::ReadTextFile(kUuWorkFile);
+  m.body = "Hello,\r\n.\r\n" + twtest::ReadTextFile("uu.tmp");
   ASSERT_TRUE(AppendPostEntry(m, "post.txt"));
 
   PostStart start;

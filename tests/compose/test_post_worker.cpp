@@ -85,6 +85,20 @@ TEST_F(PostWorkerTest, GreetingAndRepliesDecideTextToneAndQueue) {
   }
 }
 
+TEST_F(PostWorkerTest, WaitsWithItsTextUntilTheServerAnswers) {
+  WriteTextFile("post.txt", Queue({"one"}));
+  ScriptedNntpServer srv;
+  Reply post = Reply::Post();
+  post.hold = true;
+  srv.on("post", post);
+  ASSERT_TRUE(srv.start());
+  PostStart start;
+  Set(start.news.server, srv.server());
+  EXPECT_TRUE(RunWorkerSeenWaiting(PostWorker, start, "Posting article...Please Wait.",
+                                   [&srv] { srv.release(); }));
+  EXPECT_EQ(Status(), "Posting Successful");
+}
+
 TEST_F(PostWorkerTest, EveryEntryIsPostedAndOnlyTheRefusedOneStays) {
   WriteTextFile("post.txt", Queue({"first", "second", "third"}));
   ScriptedNntpServer srv;

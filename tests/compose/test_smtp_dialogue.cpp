@@ -34,6 +34,13 @@ OutgoingMessage SampleMail(const std::string& subject, const std::string& to) {
   return m;
 }
 
+// This machine's name as the system gives it.
+std::string HostName() {
+  char name[256] = {};
+  ::gethostname(name, sizeof name - 1);
+  return name;
+}
+
 MailOutcome SendMail(const std::string& server, const OutgoingMessage& m) {
   EXPECT_TRUE(WriteMailFile(m, "mail.txt"));
   TextFile mail("mail.txt", TextFile::Read);
@@ -108,7 +115,7 @@ struct ScriptedCase {
 };
 
 TEST(SmtpDialogue, RepliesDecideEachStep) {
-  const std::string helo = "helo " + LocalHostName();
+  const std::string helo = "helo " + HostName();
   const std::vector<std::string> all = {helo, "mail from: ann@tidewell.test", "rcpt to: bob@example.org",
                                         "data", "quit"};
   const Reply ok{"250 ok"};
