@@ -93,6 +93,10 @@ TEST_F(ComposeWindowTest, NewMessageOpensWithItsDefaults) {
   EXPECT_TRUE(Checked(dlg, DID_COMPOSE_MAIL));
   EXPECT_TRUE(Checked(dlg, DID_COMPOSE_WORLD));
   EXPECT_FALSE(Checked(dlg, DID_COMPOSE_LOCAL));
+  for (ULONG field : {DID_COMPOSE_FROM, DID_COMPOSE_SUBJECT, DID_COMPOSE_NEWSGROUPS, DID_COMPOSE_EMAIL_TO}) {
+    WinSetDlgItemText(dlg, field, std::string(250, 'w').c_str());
+    EXPECT_EQ(Field(dlg, field), std::string(200, 'w')) << "each field holds 200 characters: " << field;
+  }
   // The harmless items of the menu bar are there; the others are chosen by
   // the tests of what they do.
   for (ULONG id : {MID_COMPOSE_UNDO, MID_COMPOSE_CLEAR, MID_COMPOSE_COPY, MID_COMPOSE_CUT, MID_COMPOSE_PASTE})

@@ -1,5 +1,6 @@
 // The menu bar, the pop-up menus and the accelerator table: ids, texts and
 // keys as the user meets them.
+#include "platform/pm/resource.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,29 @@ TEST(Menus, ItemTextsAreExact) {
     ASSERT_NE(found, nullptr) << "menu " << c.menu << " has no item " << c.id;
     EXPECT_STREQ(found, c.text) << "menu " << c.menu << " item " << c.id;
   }
+}
+
+// The compose window's menu bar, item by item in order (0: a separator).
+TEST(Menus, ComposeMenuBarListsItsItemsInOrder) {
+  RegisterProgramResources();
+  const MenuTemplate* menu = PmFindMenu(2136);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::pair<std::string, std::vector<std::pair<ULONG, std::string>>>> bar;
+  for (const MenuItemTemplate& sub : menu->items) {
+    bar.push_back({sub.text, {}});
+    for (const MenuItemTemplate& item : sub.items)
+      bar.back().second.emplace_back(IsSeparator(item) ? 0 : item.id, IsSeparator(item) ? "" : item.text);
+  }
+  using Items = std::vector<std::pair<ULONG, std::string>>;
+  EXPECT_EQ(bar, (std::vector<std::pair<std::string, Items>>{
+                     {"~File",
+                      {{2112, "~Send"}, {2113, "~Import Txt File"}, {2114, "~Attach Binary File"}, {0, ""},
+                       {2115, "~Abort Message"}}},
+                     {"~Edit",
+                      {{2117, "~Undo"}, {0, ""}, {2118, "C~lear"}, {2119, "~Copy"}, {2134, "C~ut"},
+                       {2135, "~Paste"}}},
+                     {"~Help", {{2138, "General Help"}}},
+                 }));
 }
 
 // The order of a pop-up is the order the user scans it in.
