@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace nntp {
@@ -19,6 +21,27 @@ constexpr int kMaxCapabilityLines = 1000;
 constexpr std::size_t kCapabilityWordBytes = 32;
 
 std::atomic<int> loginNoteShown{0};
+
+// Servers ("host:port" as the setting names them) that listed STARTTLS and
+// then refused it this run. INN's clear port refuses every time, after some
+// 20 ms of trying; a later session to such a server takes the refusal as
+// given instead of asking again.
+std::mutex refusalsMutex;
+std::set<std::string> startTlsRefusals;
+
+std::string RefusalKey(const ServerAddress& server) {
+  return server.host + ":" + std::to_string(server.port);
+}
+
+bool RefusedBefore(const ServerAddress& server) {
+  std::lock_guard<std::mutex> hold(refusalsMutex);
+  return startTlsRefusals.count(RefusalKey(server)) != 0;
+}
+
+void RememberRefusal(const ServerAddress& server) {
+  std::lock_guard<std::mutex> hold(refusalsMutex);
+  startTlsRefusals.insert(RefusalKey(server));
+}
 
 // Reads a CAPABILITIES reply whose status line is in conn.line; true when
 // it arrived whole, with `startTls` telling whether STARTTLS is listed.
@@ -66,11 +89,16 @@ StartTls NegotiateStartTls(ServerConnection& conn, bool loginFollows, StatusSink
     return StartTls::Failed;
   }
   if (!offered) return StartTls::NotOffered;
-  if (!conn.send("starttls\r\n") || !conn.readLine()) {
-    status.show(kTextConnectionFailed);
-    return StartTls::Failed;
+  bool refused = RefusedBefore(conn.address());
+  if (!refused) {
+    if (!conn.send("starttls\r\n") || !conn.readLine()) {
+      status.show(kTextConnectionFailed);
+      return StartTls::Failed;
+    }
+    refused = ReplyNumber(conn.line) != kReplyContinueWithTls;
+    if (refused) RememberRefusal(conn.address());
   }
-  if (ReplyNumber(conn.line) != kReplyContinueWithTls) {
+  if (refused) {
     if (!loginFollows) return StartTls::NotOffered;
     status.show(kTextStartTlsRefused);
     return StartTls::Failed;
@@ -90,5 +118,10 @@ void NoteUnencryptedLogin(StatusSink& status) {
 }
 
 void ResetUnencryptedLoginNote() { loginNoteShown = 0; }
+
+void ForgetStartTlsRefusals() {
+  std::lock_guard<std::mutex> hold(refusalsMutex);
+  startTlsRefusals.clear();
+}
 
 }  // namespace nntp

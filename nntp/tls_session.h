@@ -33,12 +33,17 @@ enum class StartTls {
 // STARTTLS and then refuses it (INN does so when it has no certificate) is
 // read from in clear, but a login never goes to it in clear: with
 // `loginFollows` the refusal ends the session. A handshake or certificate
-// that fails always does.
+// that fails always does. A refusal is remembered for the host and port
+// until the run ends: later sessions to that server do not send STARTTLS
+// and go on (or end) as after the refusal.
 StartTls NegotiateStartTls(ServerConnection& conn, bool loginFollows, StatusSink& status);
 
 // Shows kTextLoginUnencrypted once per run.
 void NoteUnencryptedLogin(StatusSink& status);
 // Lets the note show again (each test is a run of its own).
 void ResetUnencryptedLoginNote();
+// Lets a server that refused STARTTLS be asked again (each test is a run of
+// its own).
+void ForgetStartTlsRefusals();
 
 }  // namespace nntp

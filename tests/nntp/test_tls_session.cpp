@@ -71,6 +71,7 @@ class TlsSessionTest : public ::testing::Test {
     std::filesystem::current_path(dir_.file(""));
     nntp::ForgetRefusedCertificates();
     nntp::ResetUnencryptedLoginNote();
+    nntp::ForgetStartTlsRefusals();
   }
   void TearDown() override { std::filesystem::current_path(previous_); }
 
@@ -138,6 +139,8 @@ TEST_F(TlsSessionTest, StartTlsComesBeforeTheLoginAndTheListIsAskedForAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // A port the system hands out again is another server.
+    nntp::ForgetStartTlsRefusals();
     ScriptedNntpServer srv;
     srv.on("capabilities",
            Reply::Multi("101 Capability list:", {"VERSION 2", "READER", "starttls"}));
@@ -155,6 +158,67 @@ TEST_F(TlsSessionTest, StartTlsComesBeforeTheLoginAndTheListIsAskedForAgain) {
     conn.close();
     srv.stop();
     EXPECT_EQ(srv.commands(), c.commands);
+    EXPECT_EQ(Last(status.texts), c.status);
+  }
+}
+
+TEST_F(TlsSessionTest, AServerThatRefusedStartTlsIsNotAskedAgainInTheRun) {
+  // The first session reads only and meets the refusal (or an upgrade that
+  // fails); what the second session sends and how it ends.
+  const struct {
+    const char* what;
+    Reply starttls;
+    bool login;
+    NewsSession result;
+    Lines commands;
+    const char* status;
+  } cases[] = {
+      {"refused, then reading", Reply{"580 Error initializing TLS"}, false, NewsSession::Open,
+       {"capabilities", "group tw.test"}, ""},
+      {"refused, then a login", Reply{"580 Error initializing TLS"}, true, NewsSession::Insecure,
+       {"capabilities"}, "TLS failed: the server refused STARTTLS"},
+      {"accepted, then the server hangs up", Closing(Reply{"382 continue with TLS negotiation"}),
+       false, NewsSession::Insecure, {"capabilities", "starttls"},
+       "TLS failed: the server closed the connection"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    nntp::ForgetStartTlsRefusals();
+    ScriptedNntpServer srv;
+    srv.on("capabilities",
+           Reply::Multi("101 Capability list:", {"VERSION 2", "READER", "STARTTLS"}));
+    srv.on("starttls", c.starttls);
+    srv.on("group", Reply{"211 3 1 3 tw.test"});
+    srv.on("authinfo user", Reply{"381 more"});
+    srv.on("authinfo pass", Reply{"281 ok"});
+    ASSERT_TRUE(srv.start());
+    const std::string server = srv.server();
+    std::size_t firstCommands = 0;
+    {
+      nntp::ServerConnection conn;
+      AskingStatus status;
+      nntp::NewsSessionArgs args;
+      args.server = server.c_str();
+      args.group = "tw.test";
+      nntp::OpenNewsSession(conn, args, status);
+      conn.close();
+      ASSERT_TRUE(srv.waitForClosed(5000));
+      firstCommands = srv.commands().size();
+      ASSERT_GE(firstCommands, 2u);
+      EXPECT_EQ(srv.commands()[1], "starttls");
+    }
+    nntp::ServerConnection conn;
+    AskingStatus status;
+    nntp::NewsSessionArgs args;
+    args.server = server.c_str();
+    args.group = "tw.test";
+    if (c.login) args.login = {1, "reader", "secret"};
+    EXPECT_EQ(nntp::OpenNewsSession(conn, args, status), c.result);
+    EXPECT_EQ(conn.isOpen(), c.result == NewsSession::Open);
+    conn.close();
+    srv.stop();
+    const Lines all = srv.commands();
+    EXPECT_EQ(Lines(all.begin() + static_cast<long>(firstCommands), all.end()), c.commands);
     EXPECT_EQ(Last(status.texts), c.status);
   }
 }
