@@ -142,7 +142,7 @@ TEST(GroupListDownload, WritesTheFirstWordsOfACompleteListOnly) {
        {kEstablished, kCountZero, "Error, Newsgroup list incomplete."}, false},
       {"the rest of an over-long line", Reply::Multi("215 list", {longLine, "tw.after 1 1 y"}),
        {"215", "tw.long.name", "tw.after", "."}, {kEstablished, kCountZero}, true},
-      {"a NUL before the closing line", RawLines({std::string("215 list\r\ntw.a 1 1 y\0\r\n.\r\n", 28)}),
+      {"a NUL before the closing line", RawLines({std::string("215 list\r\ntw.a 1 1 y\0\r\n.\r\n", 26)}),
        {"215", "tw.a", "."}, {kEstablished, kCountZero}, true},
   };
   for (const auto& c : cases) {

@@ -106,7 +106,7 @@ TEST(SocketStream, ReadsLinesWithTheirEndsAndLongLinesInPieces) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Send(c, "line\r\n");
     Send(c, longLine);
-    Send(c, std::string("NUL\0inside\r\n.\r\n", 16));  // a NUL ends nothing
+    Send(c, std::string("NUL\0inside\r\n.\r\n", 15));  // a NUL ends nothing
     Send(c, "bare LF\nlast without end");
   });
   SocketStream s;
