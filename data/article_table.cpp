@@ -105,6 +105,23 @@ void CopyCurrentArticle(char* out, std::size_t size) {
   CopyText(out, size, currentArticle, sizeof currentArticle - 1);
 }
 
+namespace {
+
+// `subject` (its leading blank kept) without the "re:" prefixes after it.
+std::string WithoutReplyPrefixes(const std::string& subject) {
+  std::size_t at = subject.empty() || subject[0] != ' ' ? 0 : 1;
+  const std::size_t start = at;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  while (subject.size() - at >= 3 && lower(subject[at]) == 'r' && lower(subject[at + 1]) == 'e' &&
+         subject[at + 2] == ':') {
+    at += 3;
+    if (at < subject.size() && subject[at] == ' ') ++at;
+  }
+  return subject.substr(0, start) + subject.substr(at);
+}
+
+}  // namespace
+
 std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMethod) {
   std::string item;
   item.reserve(kItemLinesColumn + r.subject.size() + r.author.size() + 16);
@@ -122,7 +139,11 @@ std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMetho
   }
   if (sortMethod == SortThreads)
     for (LONG d = 0; d < std::min<LONG>(r.threadDepth, kMaxThreadArrows); ++d) item += " -->";
-  item += DecodeHeaderText(r.subject);
+  std::string subject = DecodeHeaderText(r.subject);
+  // A reply prefix that stood inside an encoded word was counted in the
+  // depth when the threads were sorted: the arrows stand for it already.
+  if (sortMethod == SortThreaded && r.threadDepth > 0) subject = WithoutReplyPrefixes(subject);
+  item += subject;
   item += " (";
   item += DecodeHeaderText(r.author);
   item += ')';

@@ -133,4 +133,9 @@ TEST(ReferenceThreads, ItemsShowOneArrowPerLevelUpToTheirLimit) {
   r.subject = " Boats";
   r.threadDepth = 2;
   EXPECT_EQ(FormatArticleLine('*', r, SortThreaded), "*12      5      --> -->Re: Boats (J\xC3\xB6rg <j@x>)");
+  // A prefix inside an encoded word was counted in the depth: it is not
+  // shown twice.
+  r.subject = " =?UTF-8?Q?Re:_Gr=C3=BC=C3=9Fe?=";
+  r.threadDepth = 1;
+  EXPECT_EQ(FormatArticleLine(' ', r, SortThreaded), " 12      5      -->Re: Gr\xC3\xBC\xC3\x9F" "e (J\xC3\xB6rg <j@x>)");
 }

@@ -106,6 +106,22 @@ TEST_F(ThreadSortTest, RepliesGatherUnderTheirSubjectWithDepths) {
   EXPECT_EQ(s[3], (std::vector<std::string>{"10 2", "12 0", "13 1", "11 0"}));
 }
 
+// An encoded root and its plain replies are one thread: the subjects are
+// compared as a reader sees them, while the file keeps the server's bytes.
+TEST_F(ThreadSortTest, AnEncodedRootThreadsWithItsPlainReplies) {
+  WriteHeader({{"1", "=?ISO-8859-1?Q?Gr=FC=DFe?=", "a@x", "3"},
+               {"2", "Apples", "b@x", "4"},
+               {"3", "Re: Gr\xC3\xBC\xC3\x9F" "e", "c@x", "5"},
+               {"4", "=?UTF-8?Q?Re:_Gr=C3=BC=C3=9Fe?=", "d@x", "6"},
+               {"5", "Zebra", "e@x", "7"}});
+  ThreadSortFiles(header_.c_str(), sort_.c_str(), 0);
+  auto s = Sections();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0], (std::vector<std::string>{"2 Apples", "1 =?ISO-8859-1?Q?Gr=FC=DFe?=", "3 Gr\xC3\xBC\xC3\x9F" "e",
+                                            "4 =?UTF-8?Q?Re:_Gr=C3=BC=C3=9Fe?=", "5 Zebra"}));
+  EXPECT_EQ(s[3], (std::vector<std::string>{"2 0", "1 0", "3 1", "4 1", "5 0"}));
+}
+
 // Worked by hand through the increments 2 and 1 for six records: the
 // equal-subject articles 2, 4, 5 come out as 5, 2, 4 - not their file order,
 // which a stable sort would keep.
