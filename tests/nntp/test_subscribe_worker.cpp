@@ -4,6 +4,7 @@
 
 #include "app/command_handlers.h"
 #include "nntp/subscribe_worker.h"
+#include "nntp/server_connection.h"
 #include "support/scripted_nntp.h"
 
 #include <map>
@@ -137,6 +138,45 @@ TEST_F(SubscribeTest, WhatTheServerOrTheTableRefusesChangesNothing) {
     EXPECT_EQ(ReadText("group.sub"), kAppsFile);
     EXPECT_EQ(SubscribeIdle.load(), 1);
   }
+}
+
+// A server that misbehaves on the group command: the run ends in bounded
+// time, and only a group the server said it has joins the table.
+TEST_F(SubscribeTest, MisbehavingGroupRepliesEndTheRunInTime) {
+  nntp::ServerReadTimeoutMs = 500;
+  auto raw = [](const std::string& bytes, Reply::Then then) {
+    Reply r{bytes};
+    r.raw = true;
+    r.then = then;
+    return r;
+  };
+  const struct {
+    const char* what;
+    Reply reply;
+    const char* status;
+    Lines names;
+  } cases[] = {
+      {"silence", Reply::Silent(), "Error, Not Subscribed.", Lines{kApps}},
+      {"closed before a reply", Reply::Drop(), "Error, Not Subscribed.", Lines{kApps}},
+      {"a NUL inside the reply", raw(std::string("211 5 1 5 tw.nul\0\r\n", 19), Reply::Then::Continue),
+       "Subscribed.", Lines{kApps, "tw.odd"}},
+      {"a reply line of 100 kB", raw("211 5 1 5 " + std::string(100'000, 'x') + "\r\n", Reply::Then::Continue),
+       "Subscribed.", Lines{kApps, "tw.odd"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SubscribeApps();
+    ScriptedNntpServer odd;
+    odd.on("group", c.reply);
+    ASSERT_TRUE(odd.start());
+    UseServer(odd.server());
+    Subscribe("tw.odd");
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(TableNames(), c.names);
+    EXPECT_EQ(SubscribeIdle.load(), 1);
+    WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
+  }
+  nntp::ServerReadTimeoutMs = kDefaultReadTimeoutMs;
 }
 
 TEST_F(SubscribeTest, BeforeAnyConnectNoServerIsAsked) {
