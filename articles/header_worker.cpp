@@ -260,10 +260,14 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
   const bool threadFields = start.sortMethod == SortThreads;
   long start = state.startArticle < 0 ? 0 : state.startArticle;
   if (haveRange) start = HeaderRangeStart(start, reply.low, reply.high, kMaxArticles, raised);
-  // Asked once the group is known to exist. A connection lost here offers
-  // nothing, and the reads below end at once.
+  // The list the session read when it opened, else asked now that the group
+  // is known to exist. A connection lost here offers nothing, and the reads
+  // below end at once.
   nntp::ServerCapabilities caps;
-  nntp::AskCapabilities(conn, caps);
+  if (conn.capabilities())
+    caps = *conn.capabilities();
+  else
+    nntp::AskCapabilities(conn, caps);
   bool downloaded;
   {
     TextFileRewrite header(kHeaderFileName, TextFileRewrite::Working);

@@ -2,11 +2,15 @@
 #include "nntp/capabilities.h"
 
 #include "nntp/protocol_words.h"
+#include "nntp/server_connection.h"
 
 #include <string_view>
 
 namespace nntp {
 namespace {
+
+// A capability list longer than this is not one a server sends.
+constexpr int kMaxCapabilityLines = 1000;
 
 bool IsWordEnd(char c) { return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -29,6 +33,7 @@ void AddCapabilityLine(const char* line, ServerCapabilities& caps) {
   if (!NextWord(p, word)) return;
   if (EqualsNoCase(word, "OVER")) caps.over = true;
   else if (EqualsNoCase(word, "HDR")) caps.hdr = true;
+  else if (EqualsNoCase(word, "STARTTLS")) caps.startTls = true;
   else if (EqualsNoCase(word, "LIST")) {
     while (NextWord(p, word))
       if (EqualsNoCase(word, "OVERVIEW.FMT")) caps.listOverviewFmt = true;
@@ -40,7 +45,7 @@ bool AskCapabilities(ServerConnection& conn, ServerCapabilities& caps) {
   if (!conn.send("capabilities\r\n") || !conn.readLine()) return false;
   if (ReplyNumber(conn.line) != kReplyCapabilityList) return true;
   caps.listed = true;
-  while (conn.readLine()) {
+  for (int n = 0; n < kMaxCapabilityLines && conn.readLine(); ++n) {
     // The rest of an over-long line is no capability of its own.
     if (conn.lineIsContinuation()) continue;
     if (IsTerminatorLine(conn.line)) return true;

@@ -67,6 +67,8 @@ NewsSession OpenNewsSession(ServerConnection& conn, const NewsSessionArgs& args,
   }
   if (args.afterGreeting) args.afterGreeting();
   if (!SendAuthInfo(conn, args.login, status)) return NewsSession::LoginFailed;
+  // A server may offer more once the user is known.
+  if (args.login.useAuthentication) conn.forgetCapabilities();
   if (args.login.useAuthentication && !conn.isTls()) NoteUnencryptedLogin(status);
   if (args.group && (!SelectGroup(conn, args.group) || !IsGroupSelected(conn.line)))
     return NewsSession::NoSuchGroup;

@@ -3,6 +3,7 @@
 // copying a multi-line reply into a file.
 #pragma once
 #include "data/text_lines.h"
+#include "nntp/capabilities.h"
 #include "nntp/reply_codes.h"
 #include "nntp/server_address.h"
 #include "nntp/status_sink.h"
@@ -100,6 +101,16 @@ class ServerConnection {
   // Writes one formatted command and flushes it at once.
   bool send(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // The capability list the session read when it opened (after TLS when
+  // the connection was upgraded), for the worker to use instead of asking
+  // again; null when none was read or a login may have changed it.
+  const ServerCapabilities* capabilities() const { return haveCapabilities_ ? &capabilities_ : nullptr; }
+  void keepCapabilities(const ServerCapabilities& caps) {
+    capabilities_ = caps;
+    haveCapabilities_ = true;
+  }
+  void forgetCapabilities() { haveCapabilities_ = false; }
+
   SocketStream& stream() { return stream_; }
   SocketStream::State state() const { return stream_.state(); }
 
@@ -109,6 +120,8 @@ class ServerConnection {
   SocketStream stream_;
   ServerAddress address_;
   bool secureFailed_ = false;
+  ServerCapabilities capabilities_;
+  bool haveCapabilities_ = false;
   bool continuation_ = false;
   LinePieces pieces_;
   bool lost_ = false;

@@ -2,23 +2,17 @@
 // STARTTLS exchange, and the once-per-run note on a login sent in clear.
 #include "nntp/tls_session.h"
 
+#include "nntp/capabilities.h"
 #include "nntp/certificate_trust.h"
 #include "nntp/reply_codes.h"
 
-#include "data/text_lines.h"
-
 #include <atomic>
-#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
 
 namespace nntp {
 namespace {
-
-// A capability list longer than this is not one a server sends.
-constexpr int kMaxCapabilityLines = 1000;
-constexpr std::size_t kCapabilityWordBytes = 32;
 
 std::atomic<int> loginNoteShown{0};
 
@@ -43,28 +37,6 @@ void RememberRefusal(const ServerAddress& server) {
   startTlsRefusals.insert(RefusalKey(server));
 }
 
-// Reads a CAPABILITIES reply whose status line is in conn.line; true when
-// it arrived whole, with `startTls` telling whether STARTTLS is listed.
-bool ReadCapabilities(ServerConnection& conn, bool& startTls) {
-  startTls = false;
-  if (ReplyNumber(conn.line) != kReplyCapabilityList) return true;
-  for (int n = 0; n < kMaxCapabilityLines; ++n) {
-    if (!conn.readLine()) return false;
-    if (conn.lineIsContinuation()) continue;
-    if (IsTerminatorLine(conn.line)) return true;
-    // The capability is the line's first word, in any letter case.
-    char word[kCapabilityWordBytes];
-    if (FirstWord(conn.line, word, sizeof word) && StartsWithIgnoringCase(word, "STARTTLS") &&
-        std::strcspn(word, "\r\n") == std::strlen("STARTTLS"))
-      startTls = true;
-  }
-  return false;
-}
-
-bool AskCapabilities(ServerConnection& conn, bool& startTls) {
-  return conn.send("capabilities\r\n") && conn.readLine() && ReadCapabilities(conn, startTls);
-}
-
 }  // namespace
 
 bool SecureConnection(ServerConnection& conn, StatusSink& status, int timeoutMs) {
@@ -83,12 +55,13 @@ bool SecureConnection(ServerConnection& conn, StatusSink& status, int timeoutMs)
 }
 
 StartTls NegotiateStartTls(ServerConnection& conn, bool loginFollows, StatusSink& status) {
-  bool offered = false;
-  if (!AskCapabilities(conn, offered)) {
+  ServerCapabilities caps;
+  if (!AskCapabilities(conn, caps)) {
     status.show(kTextConnectionFailed);
     return StartTls::Failed;
   }
-  if (!offered) return StartTls::NotOffered;
+  conn.keepCapabilities(caps);
+  if (!caps.startTls) return StartTls::NotOffered;
   bool refused = RefusedBefore(conn.address());
   if (!refused) {
     if (!conn.send("starttls\r\n") || !conn.readLine()) {
@@ -105,11 +78,12 @@ StartTls NegotiateStartTls(ServerConnection& conn, bool loginFollows, StatusSink
   }
   if (!SecureConnection(conn, status)) return StartTls::Failed;
   // What the server said before TLS no longer counts.
-  bool again = false;
-  if (!AskCapabilities(conn, again)) {
+  conn.forgetCapabilities();
+  if (!AskCapabilities(conn, caps)) {
     status.show(kTextConnectionFailed);
     return StartTls::Failed;
   }
+  conn.keepCapabilities(caps);
   return StartTls::Upgraded;
 }
 

@@ -29,7 +29,8 @@ enum class StartTls {
 
 // Right after the greeting on a connection in clear: asks CAPABILITIES and,
 // when STARTTLS is listed, upgrades and asks CAPABILITIES again before
-// anything else, as the list may differ under TLS. A server that lists
+// anything else, as the list may differ under TLS; the list that counts is
+// kept on the connection (see ServerConnection::capabilities). A server that lists
 // STARTTLS and then refuses it (INN does so when it has no certificate) is
 // read from in clear, but a login never goes to it in clear: with
 // `loginFollows` the refusal ends the session. A handshake or certificate

@@ -34,14 +34,12 @@ void AnswerXhdr(ScriptedNntpServer& srv) {
 const std::vector<std::string> kItems = {" 1       10     One (a@example.com)", " 2       20     Two (b@example.com)",
                                          " 3       30     Three (c@example.com)"};
 
-// The commands after the group was selected.
+// The commands of the load but the group and quit, so a capability list
+// asked once when the session opens shows once.
 std::vector<std::string> Asked(const ScriptedNntpServer& srv) {
   std::vector<std::string> out;
-  bool afterGroup = false;
-  for (const std::string& c : srv.commands()) {
-    if (afterGroup && c != "quit") out.push_back(c);
-    afterGroup |= c.rfind("group ", 0) == 0;
-  }
+  for (const std::string& c : srv.commands())
+    if (c.rfind("group ", 0) != 0 && c != "quit") out.push_back(c);
   return out;
 }
 
@@ -53,6 +51,7 @@ TEST_F(HeaderWorkerTest, TheServerDecidesBetweenOverviewAndXhdr) {
     const char* name;
     std::function<void(ScriptedNntpServer&)> setUp;
     std::vector<std::string> asked;
+    bool login = false;
   } cases[] = {
       {"OVER listed",
        [](ScriptedNntpServer& srv) {
@@ -88,6 +87,17 @@ TEST_F(HeaderWorkerTest, TheServerDecidesBetweenOverviewAndXhdr) {
          srv.on("xover", kOverview);
        },
        {"capabilities", xhdr[0], "list overview.fmt", "xover 0-3"}},
+      // A server may offer more to a known user: the list is asked again.
+      {"OVER listed only after the login",
+       [](ScriptedNntpServer& srv) {
+         srv.onEach("capabilities", {kCapabilitiesWithoutOver, kCapabilitiesWithOver});
+         srv.on("authinfo user", Reply{"381 more"});
+         srv.on("authinfo pass", Reply{"281 ok"});
+         srv.on("over", kOverview);
+       },
+       {"capabilities", "authinfo user reader", "authinfo pass secret", "capabilities",
+        "list overview.fmt", "over 0-3"},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +106,9 @@ TEST_F(HeaderWorkerTest, TheServerDecidesBetweenOverviewAndXhdr) {
     c.setUp(srv);
     ASSERT_TRUE(srv.start());
     UseServer(srv.server(), SortAscending);
+    settings.useAuthentication = c.login ? 1 : 0;
+    std::snprintf(settings.loginName, sizeof settings.loginName, "%s", "reader");
+    std::snprintf(settings.loginPassword, sizeof settings.loginPassword, "%s", "secret");
 
     ASSERT_TRUE(Load(kGroup));
 

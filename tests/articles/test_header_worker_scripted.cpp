@@ -172,8 +172,7 @@ TEST_F(HeaderWorkerTest, SettingsChangedDuringALoadDoNotChangeIt) {
 
   // No login; a server without CAPABILITIES is asked for XOVER first.
   EXPECT_EQ(srv.commands(),
-            (std::vector<std::string>{"capabilities", "group tw.scripted", "capabilities",
-                                      "list overview.fmt", "xover 1-2",
+            (std::vector<std::string>{"capabilities", "group tw.scripted", "list overview.fmt", "xover 1-2",
                                       "xhdr subject 1-", "xhdr from 1-", "xhdr lines 1-"}));
   // Threaded order keeps the server's order; ascending would sort it.
   EXPECT_EQ(Items(), (std::vector<std::string>{" 2       20     Two (b)", " 1       10     One (a)"}));

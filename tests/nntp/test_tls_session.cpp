@@ -223,6 +223,34 @@ TEST_F(TlsSessionTest, AServerThatRefusedStartTlsIsNotAskedAgainInTheRun) {
   }
 }
 
+TEST_F(TlsSessionTest, TheListThatCountsIsKeptOnTheConnectionUntilALogin) {
+  if (!Inn().available()) GTEST_SKIP() << Inn().skipReason();
+  // INN lists STARTTLS in clear only; it refuses it on the clear port.
+  const struct {
+    const char* what;
+    std::string server;
+    bool login;
+    bool kept, startTls;
+  } cases[] = {
+      {"in clear after the refusal", Inn().server(), false, true, true},
+      {"under TLS after the upgrade", Inn().startTlsServer(), false, true, false},
+      {"after a login", Inn().startTlsServer(), true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    nntp::ServerConnection conn;
+    AskingStatus status;
+    ASSERT_EQ(Open(conn, c.server, status, c.login ? InnServer::kAuthGroup : nullptr, c.login),
+              NewsSession::Open)
+        << Last(status.texts);
+    ASSERT_EQ(conn.capabilities() != nullptr, c.kept);
+    if (!c.kept) continue;
+    EXPECT_TRUE(conn.capabilities()->listed);
+    EXPECT_TRUE(conn.capabilities()->over);
+    EXPECT_EQ(conn.capabilities()->startTls, c.startTls);
+  }
+}
+
 TEST_F(TlsSessionTest, AfterStartTlsTheListIsAskedAgainUnderTlsBeforeTheLogin) {
   ASSERT_FALSE(testcerts::Dir().empty()) << testcerts::Problem();
   const char* previous = std::getenv(kExtraCaFileVariable);
