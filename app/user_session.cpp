@@ -14,6 +14,8 @@
 #include "data/subscribed_table.h"
 #include "data/user_table.h"
 #include "nntp/connect_worker.h"
+#include "nntp/queued_posts.h"
+#include "offline/offline_worker.h"
 #include "platform/os/services.h"
 #include "platform/pm/pm.h"
 #include "shell/flags.h"
@@ -33,7 +35,7 @@ std::atomic<bool> loggedOut{false};
 // the next one once the directory changes.
 bool WorkersRunning() {
   return HeaderBusy != 0 || ArticleWorkerActive() || ConnectActive != 0 || DecodeBusy != 0 ||
-         GroupsBusy != 0 || SubscribeIdle == 0;
+         GroupsBusy != 0 || SubscribeIdle == 0 || OfflineActive != 0 || nntp::PostQueueDrainer != 0;
 }
 
 // Saves what closing saves, removes the working files, and empties every

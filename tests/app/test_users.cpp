@@ -15,6 +15,8 @@
 #include "data/subscribed_table.h"
 #include "data/user_table.h"
 #include "nntp/connect_worker.h"
+#include "nntp/queued_posts.h"
+#include "offline/offline_worker.h"
 #include "shell/windows.h"
 #include "main_window_fixture.h"
 #include "platform/os/services.h"
@@ -171,6 +173,32 @@ TEST_F(UsersTest, WithoutAUserListLogInAndLogOutDoNothing) {
   Command(CMD_LOG_OUT);
   EXPECT_TRUE(pmtest::ShownDialogs().empty());
   EXPECT_EQ(fs::current_path().string(), here);
+}
+
+// Workers write the user's files by their bare names, so while one runs the
+// directory must stay: Log In and Log Out are refused and nothing changes.
+TEST_F(UsersTest, LogInAndLogOutWaitForTheRunningWork) {
+  WriteUserList(kUserList);
+  EnterAliceDirectory();
+  const std::string here = fs::current_path().string();
+  const struct { const char* what; std::atomic<int>& flag; int busy; int idle; } cases[] = {
+      {"a header load", HeaderBusy, 1, 0},
+      {"a decode run", DecodeBusy, 1, 0},
+      {"an offline download", OfflineActive, 1, 0},
+      {"a drain of the post queue", nntp::PostQueueDrainer, 1, 0},
+      {"a subscription", SubscribeIdle, 0, 1},
+  };
+  for (const auto& c : cases) {
+    c.flag = c.busy;
+    for (ULONG command : {CMD_LOG_OUT, CMD_LOG_IN}) {
+      WinSetWindowText(StatusLine, "");
+      Command(command);
+      EXPECT_EQ(Text(StatusLine), "Busy, Log In or Log Out when the work is done.") << c.what;
+      EXPECT_TRUE(pmtest::ShownDialogs().empty()) << c.what;
+      EXPECT_EQ(fs::current_path().string(), here) << c.what;
+    }
+    c.flag = c.idle;
+  }
 }
 
 // Alice reads, logs out and Bob logs in; then Alice logs in from the menu.
