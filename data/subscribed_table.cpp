@@ -190,9 +190,6 @@ bool ReadGroupFile(const char* fileName) {
   while (subscribedCount < kMaxSubscribedGroups && ReadWholeLine(in, line, sizeof line) &&
          !IsDotLine(line)) {
     CopyText(staged->name, sizeof staged->name, line);
-    // A name cut to fit ends in no CR, which its line end would take.
-    for (std::size_t n = std::strlen(staged->name); n > 0 && staged->name[n - 1] == '\r';)
-      staged->name[--n] = '\0';
     ReadGroupBody(in, *staged, carried);
     carriedMarks[subscribedCount] = std::move(carried);
     CopyRecord(SubscribedTable[subscribedCount++], *staged);

@@ -42,9 +42,14 @@ bool ReadWholeLine(TextFile& file, char* out, std::size_t size, bool* cut) {
 
 void CopyText(char* out, std::size_t size, const char* text, std::size_t limit) {
   if (size == 0) return;
-  std::size_t n = text ? std::strlen(text) : 0;
+  const std::size_t whole = text ? std::strlen(text) : 0;
+  std::size_t n = whole;
   if (n > limit) n = limit;
   if (n > size - 1) n = size - 1;
+  // A cut that ends in CRs leaves them out: written with a line end they
+  // would read back as part of it, and the text would change.
+  if (n < whole)
+    while (n > 0 && text[n - 1] == '\r') --n;
   if (n > 0) std::memmove(out, text, n);
   out[n] = '\0';
 }

@@ -55,7 +55,7 @@ inline bool IsWordBreak(char c) {
 bool StartsWithIgnoringCase(const char* text, const char* prefix);
 
 // Copies `text` into `out`: at most `limit` characters of it, cut further to
-// size - 1, always terminated. `text` and `out` may overlap; a null text
+// size - 1 (a cut drops the CRs it would end in), always terminated. `text` and `out` may overlap; a null text
 // gives an empty one.
 void CopyText(char* out, std::size_t size, const char* text, std::size_t limit = kNoLimit);
 
