@@ -1,7 +1,6 @@
 // Opening a group of 25,000 and one of 100,000 articles (of which the newest
 // 25,000 are loaded), each read two ways against the floor of a bare client
-// reading the same replies over the same loopback, after the same STARTTLS
-// question TideWell's session asks:
+// reading the same replies over the same loopback:
 //   - three XHDR replies (as from a server without an overview), against a
 //     bare client reading the three replies;
 //   - one OVER reply, against a bare client reading it.
@@ -9,7 +8,10 @@
 // TideWell's run: connect, the replies into header.txt, the threaded sort,
 // the table, the list filled, 20 kill patterns of which a few match
 // thousands of items. Ours and the floor are timed side by side in several
-// rounds; each ratio is of the medians. Printed too: the resident memory
+// rounds; each ratio is of the medians. A server that refused STARTTLS is
+// not asked again in the run, so the rounds (like every load after a user's
+// first) do not pay INN's refusal; first_ms is the first load of the run,
+// which does. Printed too: the resident memory
 // added by the first load (an overview load of 25,000 articles), what
 // keeping the References costs, measured on the converter alone, and the
 // overview path on 25,000 articles over TLS from the first byte against a
@@ -79,22 +81,9 @@ double Median(std::vector<double> v) {
 // Which replies a load reads.
 enum class Way { Xhdr, Overview };
 
-// Reads a CAPABILITIES reply; true when it lists STARTTLS.
-bool OffersStartTls(SocketStream& s, char* line, int size) {
-  s.printf("capabilities\r\n");
-  s.flush();
-  if (!s.readLine(line, size) || std::strncmp(line, "101", 3) != 0) return false;
-  bool offered = false;
-  while (s.readLine(line, size) && std::strcmp(line, ".\r\n") != 0)
-    offered |= std::strncmp(line, "STARTTLS", 8) == 0;
-  return offered;
-}
-
-// The floor: connect, ask for TLS with STARTTLS when the server lists it (as
-// every TideWell session does; INN's clear port refuses it), select the group, ask for the newest
-// kLoaded articles as the loader does, read the replies line by line and
-// throw them away (or keep them in `kept`). Returns the data lines read, or
-// -1.
+// The floor: connect, select the group, ask for the newest kLoaded articles
+// as the loader does, read the replies line by line and throw them away (or
+// keep them in `kept`). Returns the data lines read, or -1.
 long BareClient(const InnServer& inn, Way way, bool tls = false, std::vector<std::string>* kept = nullptr) {
   std::vector<NetAddress> addrs;
   SocketStream s;
@@ -106,16 +95,6 @@ long BareClient(const InnServer& inn, Way way, bool tls = false, std::vector<std
   s.setReadTimeout(kReadTimeoutMs);
   char line[kLineBytes];
   if (!s.readLine(line, sizeof line)) return -1;
-  if (!tls && OffersStartTls(s, line, sizeof line)) {
-    s.printf("starttls\r\n");
-    s.flush();
-    if (!s.readLine(line, sizeof line)) return -1;
-    // A refusal (INN's clear port answers 580) leaves the session in clear.
-    if (std::strncmp(line, "382", 3) == 0) {
-      if (s.startTls(InnServer::kHost, peer) != TlsResult::Ok || !peer.trusted) return -1;
-      OffersStartTls(s, line, sizeof line);  // what the server says after TLS
-    }
-  }
   s.printf("group %s\r\n", InnServer::kBigGroup);
   s.flush();
   long count = 0, low = 0, high = 0;
@@ -280,7 +259,7 @@ int main() {
   std::vector<GroupFigures> groups;
   long rssAdded = 0;
   std::size_t referencesBytes = 0;
-  double withReferencesMs = 0, withoutReferencesMs = 0;
+  double withReferencesMs = 0, withoutReferencesMs = 0, firstMs = 0;
   for (int size : kGroupSizes) {
     InnServer inn(InnServer::Options{size, false});
     if (!inn.available()) {
@@ -299,7 +278,8 @@ int main() {
       }
       const long rssBefore = ResidentKb();
       HeaderOverviewAllowed = 1;
-      if (OpenGroup(hwndMain, inn.server()) < 0) {
+      firstMs = OpenGroup(hwndMain, inn.server());
+      if (firstMs < 0) {
         std::printf("header failed: the first load did not finish\n");
         return 1;
       }
@@ -319,11 +299,11 @@ int main() {
               big.xhdr.floor);
   std::printf("header ratio=%.2f ratio_100k=%.2f ours_ms=%.1f floor_ms=%.1f ours_100k_ms=%.1f "
               "floor_100k_ms=%.1f loaded=%d listed=%d rss_added_mb=%.1f rss_mb=%.1f references_mb=%.2f "
-              "references_ms=%.1f tls_ratio=%.2f tls_ours_ms=%.1f tls_floor_ms=%.1f\n",
+              "references_ms=%.1f tls_ratio=%.2f tls_ours_ms=%.1f tls_floor_ms=%.1f first_ms=%.1f\n",
               small.overview.ratio(), big.overview.ratio(), small.overview.ours, small.overview.floor,
               big.overview.ours, big.overview.floor, kLoaded, static_cast<int>(shown), rssAdded / 1024.0,
               ResidentKb() / 1024.0, referencesBytes / (1024.0 * 1024.0),
               withReferencesMs - withoutReferencesMs, small.overviewTls.ratio(), small.overviewTls.ours,
-              small.overviewTls.floor);
+              small.overviewTls.floor, firstMs);
   return 0;
 }
