@@ -99,10 +99,17 @@ bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status,
   }
   int lines = 0;
   if (CopyGroupNames(conn, list.file(), status, lines) != ListOutcome::Complete) {
-    // Too long or too slow says so; a connection that ended, as before.
     const char* why = conn.endText();
-    status.show(why == nntp::kTextConnectionFailed ? kTextListCutShort : why);
-    return false;
+    if (why != nntp::kTextReplyTooLong) {
+      // Too slow says so; a connection that ended, as before.
+      status.show(why == nntp::kTextConnectionFailed ? kTextListCutShort : why);
+      return false;
+    }
+    // Cut off past what the list holds: the names so far are more than it
+    // takes, and the list is loaded from them (the loader says it is cut).
+    list.file().puts(".\n");
+    ++lines;
+    status.show(why);
   }
   if (!list.commit()) {
     status.show(kTextCannotWriteList);
