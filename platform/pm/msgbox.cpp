@@ -3,8 +3,13 @@
 // answered.
 #include "platform/pm/pm_internal.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -46,6 +51,22 @@ QWidget* OwnerWidget(HWND parent, HWND owner) {
   return nullptr;
 }
 
+// The window manager draws the caption in the title font beside the window
+// icon and the frame buttons; a box only as wide as its text has it cut.
+// Room for the icon and three buttons, one title-bar height each.
+constexpr int kTitleBarButtons = 4;
+
+void WidenForCaption(QMessageBox& box, const QString& caption) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid || caption.isEmpty()) return;
+  const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  const int buttons = kTitleBarButtons * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+  const QMargins margins = grid->contentsMargins();
+  const int width = title.horizontalAdvance(caption) + buttons - margins.left() - margins.right();
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 }  // namespace
 
 ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG style) {
@@ -66,6 +87,7 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG, ULO
     for (const Choice& c : choices) box.addButton(c.button);
     // Escape and the close button give the box's "no" answer.
     box.setEscapeButton(box.button(choices.back().button));
+    WidenForCaption(box, pmi::ToQt(cap));
     bool answeredByScript = false;
     if (hasScript)
       QTimer::singleShot(delayMs, &box, [&] {

@@ -10,8 +10,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTimer>
 
 #include <atomic>
@@ -217,6 +220,23 @@ TEST_F(PmDialogs, MessageBoxAnswersAsTheUserClicks) {
   EXPECT_EQ(shown[0].caption, "Re-Load Newsgroups");
   EXPECT_EQ(shown[0].text, "Are you sure?");
   EXPECT_EQ(shown[2].result, MBID_NO);
+}
+
+TEST_F(PmDialogs, MessageBoxIsWideEnoughForItsCaption) {
+  // A short text under a long caption: the title bar needs the caption in the
+  // title font and the frame buttons beside it.
+  const QString caption = "Connection Failed, or Offline File Missing.";
+  const int captionWidth = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont)).horizontalAdvance(caption);
+  int boxWidth = 0;
+  WhenModal([&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    boxWidth = box->width();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner_, "Offline Mode", caption.toUtf8().constData(), 0, MB_OK | MB_ERROR),
+            MBID_OK);
+  EXPECT_GT(boxWidth, captionWidth + 3 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
 TEST_F(PmDialogs, ScriptedBoxesAreTakenByCaptionInOrder) {
