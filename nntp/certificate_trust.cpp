@@ -60,16 +60,34 @@ const TrustedCertificate* Find(const std::vector<TrustedCertificate>& entries,
   return nullptr;
 }
 
+// A SHA-256 fingerprint is 32 bytes "AB:CD:..."; shown as lines of 16 bytes
+// it never wraps inside a byte wherever the box breaks its text.
+constexpr size_t kFingerprintBytesPerLine = 16;
+constexpr size_t kFingerprintByteChars = 3;  // "AB:"
+
+std::string FingerprintLines(const std::string& fingerprint) {
+  const size_t lineChars = kFingerprintBytesPerLine * kFingerprintByteChars;
+  std::string text;
+  for (size_t at = 0; at < fingerprint.size(); at += lineChars) {
+    std::string line = fingerprint.substr(at, lineChars);
+    if (at + lineChars < fingerprint.size() && line.back() == ':') line.pop_back();
+    text += (at ? "\n" : "") + line;
+  }
+  return text;
+}
+
 std::string QuestionText(const std::string& host, USHORT port, const TlsPeer& peer) {
   return "The certificate of " + ServerText(host, port) + " is not trusted: " + peer.problem +
-         ".\n\nSHA-256 fingerprint:\n" + peer.fingerprint + "\n\n" + kTextTrustQuestion;
+         ".\n\nSHA-256 fingerprint:\n" + FingerprintLines(peer.fingerprint) + "\n\n" +
+         kTextTrustQuestion;
 }
 
 std::string ChangedText(const std::string& host, USHORT port, const TlsPeer& peer,
                         const std::string& stored) {
   return "The certificate of " + ServerText(host, port) +
-         " is not the one trusted before.\n\nSHA-256 fingerprint now:\n" + peer.fingerprint +
-         "\n\nTrusted before:\n" + stored + "\n\nThe connection is refused.";
+         " is not the one trusted before.\n\nSHA-256 fingerprint now:\n" +
+         FingerprintLines(peer.fingerprint) + "\n\nTrusted before:\n" + FingerprintLines(stored) +
+         "\n\nThe connection is refused.";
 }
 
 // Stores the certificate for host:port, in place of one stored before; false

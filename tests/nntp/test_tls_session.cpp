@@ -35,6 +35,14 @@ using Lines = std::vector<std::string>;
 constexpr int kShortTimeoutMs = 300;
 constexpr int kAnswerDelayMs = 200;
 
+// A fingerprint as a box shows it: the 32 bytes in two lines of 16, so the
+// box never breaks a line inside a byte.
+std::string AsShown(const std::string& fingerprint) {
+  EXPECT_EQ(fingerprint.size(), 95u) << fingerprint;
+  if (fingerprint.size() != 95) return fingerprint;
+  return fingerprint.substr(0, 47) + "\n" + fingerprint.substr(48);
+}
+
 // Records what a worker would show and answers the trust question.
 struct AskingStatus final : nntp::StatusSink {
   bool answer = false;
@@ -407,7 +415,7 @@ TEST_F(TlsSessionTest, ACertificateForAnotherNameIsAskedAboutAndRefused) {
   EXPECT_EQ(status.questions[0],
             "Server certificate: The certificate of 127.0.0.1:" + std::to_string(server.port()) +
                 " is not trusted: IP address mismatch.\n\nSHA-256 fingerprint:\n" +
-                testcerts::OpensslFingerprint(testcerts::File("other.pem")) +
+                AsShown(testcerts::OpensslFingerprint(testcerts::File("other.pem"))) +
                 "\n\nTrust this server's certificate?");
   EXPECT_EQ(status.texts, Lines{"Certificate not trusted."});
   EXPECT_FALSE(std::filesystem::exists(nntp::kTrustFileName));
@@ -430,7 +438,7 @@ TEST_F(TlsSessionTest, ASelfSignedCertificateTrustedOnceIsTrustedSilentlyAfter) 
               "Server certificate: The certificate of 127.0.0.1:" +
                   std::to_string(Inn().selfSignedPort()) +
                   " is not trusted: self-signed certificate.\n\nSHA-256 fingerprint:\n" +
-                  SelfSignedFingerprint() + "\n\nTrust this server's certificate?");
+                  AsShown(SelfSignedFingerprint()) + "\n\nTrust this server's certificate?");
   }
   EXPECT_EQ(nntptest::FileBytes(nntp::kTrustFileName), SelfSignedEntry() + "\r\n.\r\n");
   EXPECT_EQ(std::filesystem::status(nntp::kTrustFileName).permissions() &
@@ -500,7 +508,7 @@ TEST_F(TlsSessionTest, ACertificateThatChangedIsRefusedWithABoxSayingSo) {
       EXPECT_EQ(status.alerts,
                 Lines{"Server certificate: The certificate of 127.0.0.1:" + port +
                       " is not the one trusted before.\n\nSHA-256 fingerprint now:\n" +
-                      SelfSignedFingerprint() + "\n\nTrusted before:\n" + before +
+                      AsShown(SelfSignedFingerprint()) + "\n\nTrusted before:\n" + AsShown(before) +
                       "\n\nThe connection is refused."});
     } else {
       EXPECT_TRUE(status.alerts.empty());  // said once per run
