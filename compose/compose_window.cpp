@@ -76,7 +76,7 @@ void Clear(HWND dlg) { SendToBody(dlg, MLM_CLEAR); }
 void Copy(HWND dlg) { SendToBody(dlg, MLM_COPY); }
 void Cut(HWND dlg) { SendToBody(dlg, MLM_CUT); }
 void Paste(HWND dlg) { SendToBody(dlg, MLM_PASTE); }
-void Help(HWND dlg) { ShowHelpText(dlg); }
+void Help(HWND dlg) { ShowComposeHelpText(dlg); }
 
 // The fetched header of the replied article, unless one is known already.
 void TakeReplyHeader(HWND dlg, const ReplyHeader* header) {

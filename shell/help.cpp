@@ -18,8 +18,26 @@ constexpr const char* kHelpText =
     "Settings are in the Options menu; Connect to Server (Ctrl-C) updates "
     "the groups.";
 
+constexpr const char* kComposeHelpCaption = "Message Help";
+constexpr const char* kComposeHelpText =
+    "Write the message in the large field below the header fields. Check Post "
+    "to post it to the groups in Newsgroups (separated by commas), and Mail to "
+    "send it to the address in Email To as private mail; with both checked it "
+    "goes both ways. World or Local sets how far a posted article travels.\n\n"
+    "Send (File > Send) sends the message; while offline a post waits and goes "
+    "out at the next Connect to Server. Cancel or Abort Message closes the "
+    "window, asking first when the message holds text.\n\n"
+    "File > Import Txt File puts a text file into the message where the cursor "
+    "is. File > Attach Binary File, or the paper clip button, adds a file "
+    "uuencoded to the message; the reader decodes it with UUDecode.\n\n"
+    "The Edit menu and the buttons at the top clear, copy, cut and paste text.";
+
 }  // namespace
 
 void ShowHelpText(HWND owner) {
   WinMessageBox(HWND_DESKTOP, owner, kHelpText, kHelpCaption, 0, MB_OK | MB_INFORMATION);
+}
+
+void ShowComposeHelpText(HWND owner) {
+  WinMessageBox(HWND_DESKTOP, owner, kComposeHelpText, kComposeHelpCaption, 0, MB_OK | MB_INFORMATION);
 }

@@ -102,9 +102,21 @@ TEST_F(ComposeWindowTest, NewMessageOpensWithItsDefaults) {
   for (ULONG id : {MID_COMPOSE_UNDO, MID_COMPOSE_CLEAR, MID_COMPOSE_COPY, MID_COMPOSE_CUT, MID_COMPOSE_PASTE})
     EXPECT_TRUE(pmtest::ChooseMenuItem(dlg, id)) << id;
   pmtest::RunFor(50);
-  pmtest::ExpectMessageBox("TideWell Help", MBID_OK);
+  // The help menu and the Help button tell about composing, not about the
+  // main window.
+  pmtest::ExpectMessageBox("Message Help", MBID_OK);
   ASSERT_TRUE(pmtest::ChooseMenuItem(dlg, MID_COMPOSE_GENERAL_HELP));
   EXPECT_TRUE(pmtest::RunUntil([] { return pmtest::ShownMessageBoxes().size() == 1; }));
+  pmtest::ExpectMessageBox("Message Help", MBID_OK);
+  pmtest::ClickButton1(WinWindowFromID(dlg, DID_COMPOSE_HELP));
+  EXPECT_TRUE(pmtest::RunUntil([] { return pmtest::ShownMessageBoxes().size() == 2; }));
+  for (const pmtest::ShownBox& box : pmtest::ShownMessageBoxes()) {
+    EXPECT_EQ(box.caption, "Message Help");
+    for (const char* words : {"Check Post to post it to the groups in Newsgroups",
+                              "Mail to send it to the address in Email To",
+                              "File > Import Txt File", "File > Attach Binary File"})
+      EXPECT_NE(box.text.find(words), std::string::npos) << words;
+  }
   EXPECT_TRUE(WinIsWindow(0, dlg)) << "help leaves the window open";
 }
 
