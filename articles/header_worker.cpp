@@ -391,7 +391,7 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   const int sortMethod = start.sortMethod;
   bool raised = false;
   ArticleReferences references;
-  if (Connected == 0) raised = buildOfflineHeaderFile(group);
+  if (Connected == 0) raised = buildOfflineHeaderFile(group, references);
   else if (!FetchHeaders(scope, hwndMain, start, &raised, references)) return;
 
   const bool threaded = sortMethod == SortThreaded || sortMethod == SortThreads;

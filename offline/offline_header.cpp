@@ -4,11 +4,14 @@
 // its empty line), in any order and with the name in any letter case, as a
 // server's XHDR finds them; a folded header is unfolded. An article without
 // a Lines: header gets the count of its body lines, which is what a server
-// that keeps no such header reports for it.
+// that keeps no such header reports for it. References, Message-ID and Date
+// are read the same way, for the "Threads" order, as the overview gives them
+// online.
 #include "offline/offline_header.h"
 
 #include "shell/windows.h"
 #include "data/article_limits.h"
+#include "data/article_references.h"
 #include "offline/offline_file.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
@@ -25,15 +28,20 @@ namespace {
 struct OfflineHeaders {
   long number = 0;
   std::string subject, author, lines;
+  std::string references, messageId, date;
 };
 
-enum Field { kNoField = -1, kFrom, kSubject, kLines, kFieldCount };
-constexpr const char* kFieldNames[kFieldCount] = {"From", "Subject", "Lines"};
+enum Field { kNoField = -1, kFrom, kSubject, kLines, kReferences, kMessageId, kDate, kFieldCount };
+constexpr const char* kFieldNames[kFieldCount] = {"From", "Subject", "Lines", "References", "Message-ID",
+                                                  "Date"};
 
 std::string& FieldOf(OfflineHeaders& h, int field) {
   switch (field) {
     case kFrom: return h.author;
     case kSubject: return h.subject;
+    case kReferences: return h.references;
+    case kMessageId: return h.messageId;
+    case kDate: return h.date;
     default: return h.lines;
   }
 }
@@ -70,7 +78,7 @@ int HeaderField(const char* line, const char** value) {
 }
 
 // Reads the entry after its reply line up to its end line (or the end of
-// the file), filling the three fields.
+// the file), filling the fields.
 void ReadEntryHeaders(OfflineFileReader& in, OfflineHeaders& h) {
   bool found[kFieldCount] = {};
   int folding = kNoField;  // the field a continuation line belongs to
@@ -121,7 +129,7 @@ void WriteSection(TextFile& out, const char* name, const std::vector<OfflineHead
 
 }  // namespace
 
-bool WriteOfflineHeaderFile(PCSZ offlineFile, PCSZ group, PCSZ headerFile) {
+bool WriteOfflineHeaderFile(PCSZ offlineFile, PCSZ group, PCSZ headerFile, ArticleReferences* fields) {
   std::vector<OfflineHeaders> articles;
   {
     OfflineFileReader in(offlineFile);
@@ -136,6 +144,11 @@ bool WriteOfflineHeaderFile(PCSZ offlineFile, PCSZ group, PCSZ headerFile) {
     }
   }
   const bool cut = OrderAndKeepNewest(articles, kMaxArticles);
+  if (fields) {
+    fields->clear();
+    for (const OfflineHeaders& a : articles)
+      fields->add(std::to_string(a.number), a.references, a.messageId, a.date);
+  }
   TextFileRewrite out(headerFile);
   if (!out) return cut;
   WriteSection(out.file(), "subject", articles, &OfflineHeaders::subject);
@@ -145,9 +158,9 @@ bool WriteOfflineHeaderFile(PCSZ offlineFile, PCSZ group, PCSZ headerFile) {
   return cut;
 }
 
-bool buildOfflineHeaderFile(PCSZ group) {
+bool buildOfflineHeaderFile(PCSZ group, ArticleReferences& fields) {
   char tag[sizeof kOfflineTagPrefix + kOfflineLineBytes];
   std::snprintf(tag, sizeof tag, "%s%s", kOfflineTagPrefix, group);
   WinSetWindowText(StatusLine, tag);
-  return WriteOfflineHeaderFile(kOfflineMessageFileName, group, "header.txt");
+  return WriteOfflineHeaderFile(kOfflineMessageFileName, group, "header.txt", &fields);
 }

@@ -4,6 +4,9 @@
 #include "offline/offline_count.h"
 #include "offline/offline_header.h"
 
+#include "articles/reference_threads.h"
+#include "data/article_references.h"
+
 #include <gtest/gtest.h>
 
 #include "offline_fixture.h"
@@ -141,6 +144,40 @@ TEST(OfflineHeaderFile, ArticlesComeInTheOrderOfTheirNumbersAndTheNewestAreKept)
   EXPECT_EQ(std::count(subjects.begin(), subjects.end(), '\n'), 1 + 25000);
 
   EXPECT_FALSE(WriteOfflineHeaderFile(f.off.c_str(), "tw.none", f.header.c_str()));
+}
+
+TEST(OfflineHeaderFile, GivesTheThreadsOrderTheReferencesOfTheEntries) {
+  OfflineFiles f;
+  // 5 and 6 answer 4, which was not downloaded; 7 answers 6, its
+  // References folded over two lines.
+  WriteTextFile(f.off.c_str(),
+                Entry("tw.t", 7,
+                      {"From: c@example.invalid", "Subject: Re: Tides", "Message-ID: <7@x>",
+                       "References: <4@x>", "\t<6@x>", "Date: Mon, 02 Jan 2006 12:00:00 +0000"}) +
+                    Entry("tw.t", 5,
+                          {"From: a@example.invalid", "Subject: Re: Tides", "message-id: <5@x>",
+                           "References: <4@x>", "Date: Mon, 02 Jan 2006 10:00:00 +0000"}) +
+                    Entry("tw.t", 6,
+                          {"From: b@example.invalid", "Subject: Re: Tides", "Message-ID: <6@x>",
+                           "REFERENCES: <4@x>", "Date: Mon, 02 Jan 2006 11:00:00 +0000"}));
+  ArticleReferences fields;
+  fields.add("99", "<stale@x>");  // left from the group read before
+  WriteOfflineHeaderFile(f.off.c_str(), "tw.t", f.header.c_str(), &fields);
+  EXPECT_EQ(fields.size(), 3u);
+  ArticleThreadFields seven;
+  ASSERT_TRUE(fields.findFields(7, seven));
+  EXPECT_EQ(seven.references, "<4@x>\t<6@x>");
+  EXPECT_EQ(seven.messageId, "<7@x>");
+  EXPECT_EQ(seven.date, "Mon, 02 Jan 2006 12:00:00 +0000");
+
+  // As online: 6 joins 5 by subject (their parent is not here), and 7
+  // hangs under 6, one level deeper.
+  const std::string sort = f.dir.file("sort.txt");
+  ReferenceThreadSortFiles(f.header.c_str(), sort.c_str(), fields, 0);
+  const std::string sorted = ReadTextFile(sort.c_str());
+  const std::size_t depths = sorted.find("221 re fields follow\n");
+  ASSERT_NE(depths, std::string::npos) << sorted;
+  EXPECT_EQ(sorted.substr(depths), "221 re fields follow\n5 0\n6 1\n7 2\n.\n");
 }
 
 // ---------------------------------------------------------------- extraction
