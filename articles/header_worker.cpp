@@ -395,11 +395,16 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   else if (!FetchHeaders(scope, hwndMain, start, &raised, references)) return;
 
   const bool threaded = sortMethod == SortThreaded || sortMethod == SortThreads;
-  if (sortMethod == SortThreaded) ThreadSort(StatusLine);
-  if (sortMethod == SortThreads)
-    ReferenceThreadSortFiles(kHeaderFileName, kSortFileName, references, StatusLine);
-  const bool fromSort = threaded && OsFileExists(kSortFileName);
-  LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
+  std::vector<ArticleRecord> sorted;
+  if (sortMethod == SortThreaded &&
+      ThreadSortToTable(kHeaderFileName, kSortFileName, StatusLine, sorted)) {
+    ReplaceArticleTable(sorted.data(), sorted.size());
+  } else {
+    if (sortMethod == SortThreads)
+      ReferenceThreadSortFiles(kHeaderFileName, kSortFileName, references, StatusLine);
+    const bool fromSort = threaded && OsFileExists(kSortFileName);
+    LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
+  }
   SetArticleTableGroup(group);
   ReplaceGroupReferences(std::move(references));
 

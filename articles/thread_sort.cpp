@@ -1,9 +1,11 @@
 // Threaded sort of the header file.
 #include "articles/thread_sort.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "data/article_limits.h"
@@ -104,12 +106,58 @@ void WriteLine(TextFile& out, const std::string& number, const std::string& text
   out.puts(end);
 }
 
+// The table entry LoadArticleTable makes of r's lines in a sort file: the
+// subject from the blank after the number on, the from and lines values
+// after their numbers, the depth as written and read back.
+ArticleRecord TableRecord(const ThreadRecord& r) {
+  ArticleRecord a;
+  a.number = r.number;
+  a.subject.reserve(r.baseSubject.size() + 1);
+  a.subject = " ";
+  a.subject += r.baseSubject;
+  a.author = SectionLineValue(r.fromLine.c_str());
+  a.lines = SectionLineValue(r.linesLine.c_str());
+  CutToField(a.number);
+  CutToField(a.subject);
+  CutToField(a.author);
+  CutToField(a.lines);
+  a.threadDepth = std::clamp(static_cast<LONG>(r.threadDepth), LONG{0}, kMaxThreadDepth);
+  return a;
+}
+
+// Whether the sort file's lines pair with their records one to one when read
+// back: every number once, every field line whole.
+bool PairsOneToOne(const std::vector<ThreadRecord>& records) {
+  std::unordered_set<std::string_view> numbers;
+  numbers.reserve(records.size());
+  auto whole = [](const std::string& line) { return line.empty() || line.back() == '\n'; };
+  for (const ThreadRecord& r : records)
+    if (!numbers.insert(r.number).second || !whole(r.fromLine) || !whole(r.linesLine)) return false;
+  return true;
+}
+
+// Reads the header file, sorts and writes the sort file; true when one was
+// written (more than two articles, and the file could be replaced).
+bool SortAndWrite(const char* headerFile, const char* sortFile, HWND statusLine,
+                  std::vector<ThreadRecord>& records) {
+  if (!TextFile(headerFile, TextFile::Read)) return false;
+  Status(statusLine, "Sorting Messages.");
+  ReadThreadRecords(headerFile, records);
+  bool written = false;
+  if (records.size() > 2) {
+    ShellSort(records);
+    Status(statusLine, "Writting.");
+    written = WriteSortFile(sortFile, records, false);
+  }
+  Status(statusLine, "Done Sorting.");
+  return written;
+}
 
 }  // namespace
 
-void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects) {
+bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects) {
   TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
-  if (!rewrite) return;
+  if (!rewrite) return false;
   TextFile& out = rewrite.file();
   out.puts("221 subject fields follow\n");
   for (const auto& r : records) WriteLine(out, r.number, fullSubjects ? r.subject : r.baseSubject, "\r\n");
@@ -120,7 +168,7 @@ void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& record
   out.puts(".\n221 re fields follow\n");
   for (const auto& r : records) WriteLine(out, r.number, std::to_string(r.threadDepth), "\n");
   out.puts(".\n");
-  rewrite.commit();
+  return rewrite.commit();
 }
 
 bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records) {
@@ -163,16 +211,19 @@ int CompareSubjects(const std::string& a, const std::string& b) {
 }
 
 void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine) {
-  if (!TextFile(headerFile, TextFile::Read)) return;
-  Status(statusLine, "Sorting Messages.");
   std::vector<ThreadRecord> records;
-  ReadThreadRecords(headerFile, records);
-  if (records.size() > 2) {
-    ShellSort(records);
-    Status(statusLine, "Writting.");
-    WriteSortFile(sortFile, records, false);
-  }
-  Status(statusLine, "Done Sorting.");
+  SortAndWrite(headerFile, sortFile, statusLine, records);
 }
 
 void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileName, statusLine); }
+
+bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
+                       std::vector<ArticleRecord>& table) {
+  std::vector<ThreadRecord> records;
+  if (!SortAndWrite(headerFile, sortFile, statusLine, records) || !PairsOneToOne(records))
+    return false;
+  table.clear();
+  table.reserve(records.size());
+  for (const ThreadRecord& r : records) table.push_back(TableRecord(r));
+  return true;
+}

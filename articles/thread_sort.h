@@ -27,8 +27,9 @@ struct ThreadRecord {
 // False when the file cannot be read.
 bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records);
 // Writes a sort file of `records` in their order: each subject as the
-// server gave it (`fullSubjects`) or without its reply prefixes.
-void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects);
+// server gave it (`fullSubjects`) or without its reply prefixes. False when
+// the file could not be replaced.
+bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects);
 
 // Reads header.txt and writes sort.txt in the current directory; with two
 // articles or fewer no sort file is written. Progress goes to `statusLine`
@@ -36,6 +37,13 @@ void WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& record
 void ThreadSort(HWND statusLine);
 // The same on named files, for tests and offline use.
 void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine);
+// ThreadSortFiles, and then the table LoadArticleTable(sortFile, true) would
+// read, made from the sorted articles still in memory rather than by reading
+// the file back. False when no sort file was written, or when only reading
+// it back settles the table (a number twice, a line without its end): the
+// caller then reads the files as before.
+bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
+                       std::vector<ArticleRecord>& table);
 
 // The subject without its leading reply prefixes ("re:" in any case, and one
 // blank after each); *depth receives the number removed.

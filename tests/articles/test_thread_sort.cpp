@@ -186,4 +186,43 @@ TEST_F(ThreadSortTest, LongSubjectLineIsCutTo256Characters) {
   EXPECT_EQ(s[0][2].size(), 256u);
 }
 
+// The table made from the sorted articles in memory is the one reading
+// sort.txt back gives, field for field, whatever the header file held.
+TEST_F(ThreadSortTest, TheTableFromMemoryEqualsTheTableReadFromTheSortFile) {
+  const std::string longSubject(300 - 4, 's');
+  const struct {
+    const char* what;
+    std::vector<Article> articles;
+  } cases[] = {
+      {"gaps in the sections", {{"1", "c", "f1", ""}, {"2", "b", "f2", "20"}, {"3", "a", "", "30"}}},
+      {"replies and encoded words",
+       {{"10", "=?UTF-8?Q?Caf=C3=A9?=", "Ann <a@x>", "4"}, {"11", "Re: Re: Caf\xc3\xa9", "Ben", "5"},
+        {"12", "re:zzz", "Cid", "6"}, {"13", "RE: =?UTF-8?Q?Re=3A_Caf=C3=A9?=", "Dee", "7"}}},
+      {"a long subject, an empty one, blanks kept",
+       {{"123", longSubject, "a", "1"}, {"124", "", "  b  ", " 1"}, {"125", "  c  ", "c", "1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHeader(c.articles);
+    std::vector<ArticleRecord> table;
+    ASSERT_TRUE(ThreadSortToTable(header_.c_str(), sort_.c_str(), 0, table));
+    ASSERT_EQ(LoadArticleTable(sort_.c_str(), true), static_cast<LONG>(table.size()));
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      ArticleRecord read;
+      ASSERT_TRUE(CopyArticleRecord(static_cast<LONG>(k), read));
+      EXPECT_EQ(table[k].number, read.number) << k;
+      EXPECT_EQ(table[k].subject, read.subject) << k;
+      EXPECT_EQ(table[k].author, read.author) << k;
+      EXPECT_EQ(table[k].lines, read.lines) << k;
+      EXPECT_EQ(table[k].threadDepth, read.threadDepth) << k;
+    }
+  }
+  // An article number twice pairs by the first when read back: the file
+  // alone settles that table, and the sort file is still written.
+  WriteHeader({{"7", "a", "f", "1"}, {"7", "b", "g", "2"}, {"8", "c", "h", "3"}});
+  std::vector<ArticleRecord> table;
+  EXPECT_FALSE(ThreadSortToTable(header_.c_str(), sort_.c_str(), 0, table));
+  EXPECT_NE(ReadSort(), "<none>");
+}
+
 }  // namespace
