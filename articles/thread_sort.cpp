@@ -108,10 +108,11 @@ void WriteLine(TextFile& out, const std::string& number, const std::string& text
 
 // The table entry LoadArticleTable makes of r's lines in a sort file: the
 // subject from the blank after the number on, the from and lines values
-// after their numbers, the depth as written and read back.
-ArticleRecord TableRecord(const ThreadRecord& r) {
+// after their numbers, the depth as written and read back. What r held is
+// released, so the table grows in the memory the records give up.
+ArticleRecord TableRecord(ThreadRecord& r) {
   ArticleRecord a;
-  a.number = r.number;
+  a.number = std::move(r.number);
   a.subject.reserve(r.baseSubject.size() + 1);
   a.subject = " ";
   a.subject += r.baseSubject;
@@ -122,6 +123,7 @@ ArticleRecord TableRecord(const ThreadRecord& r) {
   CutToField(a.author);
   CutToField(a.lines);
   a.threadDepth = std::clamp(static_cast<LONG>(r.threadDepth), LONG{0}, kMaxThreadDepth);
+  r = ThreadRecord{};
   return a;
 }
 
@@ -224,6 +226,6 @@ bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND status
     return false;
   table.clear();
   table.reserve(records.size());
-  for (const ThreadRecord& r : records) table.push_back(TableRecord(r));
+  for (ThreadRecord& r : records) table.push_back(TableRecord(r));
   return true;
 }
