@@ -142,8 +142,11 @@ namespace {
 // Drops the NUL bytes of buf[from, to) and returns the new end: a NUL is data
 // the readers of lines cannot hold, never the end of a line.
 int DropNuls(char* buf, int from, int to) {
-  int kept = from;
-  for (int i = from; i < to; ++i)
+  // Lines without a NUL (nearly all) are only looked at, not moved.
+  const void* nul = std::memchr(buf + from, '\0', static_cast<std::size_t>(to - from));
+  if (!nul) return to;
+  int kept = static_cast<int>(static_cast<const char*>(nul) - buf);
+  for (int i = kept + 1; i < to; ++i)
     if (buf[i] != '\0') buf[kept++] = buf[i];
   return kept;
 }
