@@ -47,7 +47,12 @@ bool WriteKillFile(const char* fileName, const std::vector<std::string>& pattern
   if (!out) return false;
   bool ok = true;
   for (const std::string& p : patterns) {
-    ok = ok && out.puts(p.substr(0, kKillPatternChars).c_str()) && out.puts("\n");
+    // A cut that ends in CRs drops them: read back they would go with the
+    // line end, and the pattern would change from one rewrite to the next.
+    std::string cut = p.substr(0, kKillPatternChars);
+    if (cut.size() < p.size())
+      while (!cut.empty() && cut.back() == '\r') cut.pop_back();
+    ok = ok && out.puts(cut.c_str()) && out.puts("\n");
   }
   ok = ok && out.puts(".\n");
   return ok && out.commit();

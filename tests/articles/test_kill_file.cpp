@@ -65,6 +65,14 @@ TEST(KillFile, WritesEachPatternCutToItsLimitAndTheEndLine) {
   EXPECT_EQ(dir.read("k"), CrLf({"."}));
 }
 
+TEST(KillFile, APatternCutBeforeCarriageReturnsReadsBackAsWritten) {
+  DataTempDir dir;
+  const std::string cutAtCr = std::string(253, 'p') + "\r\rtail";
+  ASSERT_TRUE(WriteKillFile(dir.file("k").c_str(), {cutAtCr, "next"}));
+  EXPECT_EQ(ReadKillFile(dir.file("k").c_str()), Patterns({std::string(253, 'p'), "next"}));
+  EXPECT_EQ(dir.read("k"), CrLf({std::string(253, 'p').c_str(), "next", "."}));
+}
+
 TEST(KillFile, AFileThatCannotBeCreatedIsReported) {
   DataTempDir dir;
   EXPECT_FALSE(WriteKillFile(dir.file("no-such-dir/tidewell.kil").c_str(), {"a"}));

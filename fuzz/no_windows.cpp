@@ -1,0 +1,10 @@
+// Stand-ins for the window calls of reader sources that also serve a list
+// box (kill_file.cpp): the fuzz targets never call those functions, and
+// linking without Qt keeps the targets small and quick to build.
+#include <cstdlib>
+
+#include "articles/kill_filter.h"
+#include "platform/pm/pm.h"
+
+MRESULT WinSendMsg(HWND, ULONG, MPARAM, MPARAM) { std::abort(); }
+std::vector<std::string> QueryKillPatterns(HWND) { std::abort(); }
