@@ -43,6 +43,26 @@ std::string AsShown(const std::string& fingerprint) {
   return fingerprint.substr(0, 47) + "\n" + fingerprint.substr(48);
 }
 
+// A server in clear that lists STARTTLS (spelt `label`, as servers differ
+// in case), answers it with `starttls` and then takes a login and a group.
+void OfferStartTls(ScriptedNntpServer& srv, const Reply& starttls, const char* label) {
+  srv.on("capabilities", Reply::Multi("101 Capability list:", {"VERSION 2", "READER", label}));
+  srv.on("starttls", starttls);
+  srv.on("group", Reply{"211 3 1 3 tw.test"});
+  srv.on("authinfo user", Reply{"381 more"});
+  srv.on("authinfo pass", Reply{"281 ok"});
+}
+
+// A session that selects tw.test, with the test login when `login` is set;
+// `server` must outlive it.
+nntp::NewsSessionArgs TwTestSession(const std::string& server, bool login) {
+  nntp::NewsSessionArgs args;
+  args.server = server.c_str();
+  args.group = "tw.test";
+  if (login) args.login = {1, "reader", "secret"};
+  return args;
+}
+
 // Records what a worker would show and answers the trust question.
 struct AskingStatus final : nntp::StatusSink {
   bool answer = false;
@@ -150,19 +170,12 @@ TEST_F(TlsSessionTest, StartTlsComesBeforeTheLoginAndTheListIsAskedForAgain) {
     // A port the system hands out again is another server.
     nntp::ForgetStartTlsRefusals();
     ScriptedNntpServer srv;
-    srv.on("capabilities",
-           Reply::Multi("101 Capability list:", {"VERSION 2", "READER", "starttls"}));
-    srv.on("starttls", c.starttls);
-    srv.on("group", Reply{"211 3 1 3 tw.test"});
+    OfferStartTls(srv, c.starttls, "starttls");
     ASSERT_TRUE(srv.start());
     nntp::ServerConnection conn;
     AskingStatus status;
-    nntp::NewsSessionArgs args;
     const std::string server = srv.server();
-    args.server = server.c_str();
-    args.group = "tw.test";
-    if (c.login) args.login = {1, "reader", "secret"};
-    EXPECT_EQ(nntp::OpenNewsSession(conn, args, status), c.result);
+    EXPECT_EQ(nntp::OpenNewsSession(conn, TwTestSession(server, c.login), status), c.result);
     conn.close();
     srv.stop();
     EXPECT_EQ(srv.commands(), c.commands);
@@ -193,22 +206,14 @@ TEST_F(TlsSessionTest, AServerThatRefusedStartTlsIsNotAskedAgainInTheRun) {
     SCOPED_TRACE(c.what);
     nntp::ForgetStartTlsRefusals();
     ScriptedNntpServer srv;
-    srv.on("capabilities",
-           Reply::Multi("101 Capability list:", {"VERSION 2", "READER", "STARTTLS"}));
-    srv.on("starttls", c.starttls);
-    srv.on("group", Reply{"211 3 1 3 tw.test"});
-    srv.on("authinfo user", Reply{"381 more"});
-    srv.on("authinfo pass", Reply{"281 ok"});
+    OfferStartTls(srv, c.starttls, "STARTTLS");
     ASSERT_TRUE(srv.start());
     const std::string server = srv.server();
     std::size_t firstCommands = 0;
     {
       nntp::ServerConnection conn;
       AskingStatus status;
-      nntp::NewsSessionArgs args;
-      args.server = server.c_str();
-      args.group = "tw.test";
-      nntp::OpenNewsSession(conn, args, status);
+      nntp::OpenNewsSession(conn, TwTestSession(server, false), status);
       conn.close();
       ASSERT_TRUE(srv.waitForClosed(5000));
       firstCommands = srv.commands().size();
@@ -217,11 +222,7 @@ TEST_F(TlsSessionTest, AServerThatRefusedStartTlsIsNotAskedAgainInTheRun) {
     }
     nntp::ServerConnection conn;
     AskingStatus status;
-    nntp::NewsSessionArgs args;
-    args.server = server.c_str();
-    args.group = "tw.test";
-    if (c.login) args.login = {1, "reader", "secret"};
-    EXPECT_EQ(nntp::OpenNewsSession(conn, args, status), c.result);
+    EXPECT_EQ(nntp::OpenNewsSession(conn, TwTestSession(server, c.login), status), c.result);
     EXPECT_EQ(conn.isOpen(), c.result == NewsSession::Open);
     conn.close();
     srv.stop();

@@ -1,7 +1,7 @@
 // The decode worker against the project's INN server: the queue as the main
 // window fills it, the files found in the decode directory afterwards, the
 // texts of DecodeStatusLine, the progress of an article, Pause and Abort All.
-#include "app/main_window_fixture.h"
+#include "decode_worker_fixture.h"
 
 #include "app/command_handlers.h"
 #include "uudecode/uudecode_worker.h"
@@ -25,7 +25,7 @@ namespace {
 
 InnServer& Inn() { return *InnServer::Shared(); }
 
-constexpr int kWorkerWaitMs = 60'000;
+constexpr int kWorkerWaitMs = twtest::kDecodeWorkerWaitMs;
 constexpr const char* kBin = InnServer::kBinariesGroup;
 
 using Texts = std::vector<std::string>;
@@ -39,23 +39,12 @@ Texts FilesIn(const std::string& dir) {
   return names;
 }
 
-class DecodeWorkerTest : public twtest::MainWindowTest {
+class DecodeWorkerTest : public twtest::DecodeWorkerFixture {
  protected:
   void SetUp() override {
-    twtest::MainWindowTest::SetUp();
-    settings = Settings{};
-    ClearDecodeQueue();
-    std::filesystem::remove_all("decoded");
+    twtest::DecodeWorkerFixture::SetUp();
     ostest::SetSilentBeeps(true);
     ostest::ClearBeeps();
-  }
-  void TearDown() override {
-    DecodePaused = 0;
-    pmtest::RunUntil([] { return DecodeBusy == 0; }, kWorkerWaitMs);
-    pmtest::StopWatching();
-    ClearDecodeQueue();
-    settings = Settings{};
-    twtest::MainWindowTest::TearDown();
   }
 
   void UseServer() {

@@ -1,7 +1,7 @@
 // The decode worker where the server does what a real one will not on
 // demand: a connection that drops in the middle of an article, and no
 // "xhdr lines" data for an article.
-#include "app/main_window_fixture.h"
+#include "decode_worker_fixture.h"
 
 #include "app/command_handlers.h"
 #include "uudecode/uudecode_worker.h"
@@ -20,25 +20,9 @@
 
 namespace {
 
-constexpr int kWorkerWaitMs = 60'000;
+constexpr int kWorkerWaitMs = twtest::kDecodeWorkerWaitMs;
 
-class ScriptedDecodeTest : public twtest::MainWindowTest {
- protected:
-  void SetUp() override {
-    twtest::MainWindowTest::SetUp();
-    settings = Settings{};
-    ClearDecodeQueue();
-    std::filesystem::remove_all("decoded");
-  }
-  void TearDown() override {
-    DecodePaused = 0;
-    pmtest::RunUntil([] { return DecodeBusy == 0; }, kWorkerWaitMs);
-    pmtest::StopWatching();
-    ClearDecodeQueue();
-    settings = Settings{};
-    twtest::MainWindowTest::TearDown();
-  }
-};
+class ScriptedDecodeTest : public twtest::DecodeWorkerFixture {};
 
 TEST_F(ScriptedDecodeTest, ADroppedConnectionCostsOneArticleAndTheNextGetsANewOne) {
   ScriptedNntpServer srv;
