@@ -258,8 +258,10 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
   const bool haveRange = nntp::IsGroupRange(reply, nntp::ParseGroupReply(conn.line, reply));
   const GroupState state = CopyGroupState(group);
   const bool threadFields = start.sortMethod == SortThreads;
-  long start = state.startArticle < 0 ? 0 : state.startArticle;
-  if (haveRange) start = HeaderRangeStart(start, reply.low, reply.high, kMaxArticles, raised);
+  // The first article asked for: the subscription's start, raised to keep
+  // the newest when the group holds more than the table.
+  long first = state.startArticle < 0 ? 0 : state.startArticle;
+  if (haveRange) first = HeaderRangeStart(first, reply.low, reply.high, kMaxArticles, raised);
   // The list the session read when it opened, else asked now that the group
   // is known to exist. A connection lost here offers nothing, and the reads
   // below end at once.
@@ -278,7 +280,7 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
       return false;
     }
     status.show(kTextLoadingHeaders);
-    downloaded = DownloadHeaders(conn, caps, header.file(), hwndMain, start,
+    downloaded = DownloadHeaders(conn, caps, header.file(), hwndMain, first,
                                  haveRange ? reply.high : -1, references,
                                  threadFields, status);
     // A reply cut short (closed, silent, too long) leaves a partial list:
