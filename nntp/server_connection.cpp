@@ -30,7 +30,14 @@ bool Exchange(ServerConnection& conn, const char* format, PCSZ argument) {
 
 bool ServerConnection::readLine() {
   continuation_ = !pieces_.atLineStart();
-  if (!stream_.readLine(line, sizeof line)) {
+  const bool statusLine = !continuation_ && replyLines_ == 0;
+  const bool read = stream_.readLine(line, sizeof line);
+  // A piece without its line end whose read stopped on a closed or silent
+  // connection is half a line. Half a status line is no reply: the worker
+  // would act on a code it never got whole. A data line cut so is kept as
+  // it arrived; the read after it fails.
+  const bool cut = read && statusLine && !EndsLine(line) && stream_.state() != SocketStream::Ok;
+  if (!read || cut) {
     line[0] = '\0';
     pieces_.reset();
     lost_ = true;
@@ -65,12 +72,15 @@ bool ServerConnection::send(const char* format, ...) {
   const FormattedText command(format, args);
   va_end(args);
   const bool ok = command.ok() && stream_.write(command.data(), command.size());
-  // Everything read from here on is this command's reply.
+  expectReply();
+  return stream_.flush() && ok;
+}
+
+void ServerConnection::expectReply() {
   stream_.setReplyDeadline(ServerReplyTimeLimitMs);
   replyLines_ = 0;
   replyBytes_ = 0;
   lineLimit_ = -1;
-  return stream_.flush() && ok;
 }
 
 bool IsCommandArgument(PCSZ text) {
@@ -97,10 +107,13 @@ int OpenServerConnection(ServerConnection& conn, PCSZ serverSetting, StatusSink&
   bool anySocket = false;
   for (const NetAddress& a : found) {
     if (conn.stream().connect(a, address.port, connectTimeoutMs)) {
-      if (!address.tls || SecureConnection(conn, status, connectTimeoutMs)) return 0;
-      conn.close();
-      conn.setSecureFailed(true);
-      return kNoConnection;
+      if (address.tls && !SecureConnection(conn, status, connectTimeoutMs)) {
+        conn.close();
+        conn.setSecureFailed(true);
+        return kNoConnection;
+      }
+      conn.expectReply();
+      return 0;
     }
     anySocket |= conn.state() != SocketStream::NoSocket;
   }

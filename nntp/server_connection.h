@@ -81,7 +81,8 @@ class ServerConnection {
 
   // Reads the next reply line (or piece of a long line) into `line`, CR LF
   // included as received. False, with `line` empty, when the server closed
-  // the connection, the read timed out or failed, or the reply passed its
+  // the connection, the read timed out or failed (before the status line's
+  // end too: half a status line is not taken), or the reply passed its
   // limits (time, bytes, lines); every way but a close by the server closes
   // the connection here, so no later command waits on it again.
   bool readLine();
@@ -98,6 +99,10 @@ class ServerConnection {
   // buffer rather than the start of a line.
   bool lineIsContinuation() const { return continuation_; }
 
+  // Everything read from here on is one reply: its time limit, its bounds
+  // and its status line start afresh. Every command does this; so does a new
+  // connection, for its greeting.
+  void expectReply();
   // Writes one formatted command and flushes it at once.
   bool send(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

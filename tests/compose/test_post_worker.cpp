@@ -53,6 +53,10 @@ struct ExchangeCase {
 };
 
 TEST_F(PostWorkerTest, GreetingAndRepliesDecideTextToneAndQueue) {
+  // Half a line and a hang-up is no answer: the article may not have gone.
+  Reply cutAnswer = Reply::Post("240 article pos");
+  cutAnswer.afterArticleRaw = true;
+  cutAnswer.thenAfterArticle = Reply::Then::Close;
   const ExchangeCase cases[] = {
       {"200, 240", "200 ready", Reply::Post("240 article posted"), "Posting Successful", false, false, 1},
       {"201", "201 no posting", Reply::Post(), "Sorry, Cannot post.", false, true, 0},
@@ -62,6 +66,7 @@ TEST_F(PostWorkerTest, GreetingAndRepliesDecideTextToneAndQueue) {
       {"text 441", "200 ready", Reply::Post("441 posting failed"), "Server Error, Message Not Posted", true,
        true, 1},
       {"text 437", "200 ready", Reply::Post("437 rejected"), "Server Error, Message Not Posted", true, true, 1},
+      {"text answer cut", "200 ready", cutAnswer, "Connection Failed.", false, true, 1},
   };
   for (const ExchangeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -159,6 +159,9 @@ TEST_F(ConnectWorkerTest, AGroupRefusalShowsTheServersLineAndKeepsTheCountsNotAs
   using Reply = ScriptedNntpServer::Reply;
   Reply refused{"400 Fatal error: Permission denied"};
   refused.then = Reply::Then::Close;
+  Reply cut{"211 3 1 3 tw.two"};
+  cut.raw = true;
+  cut.then = Reply::Then::Close;
   const struct {
     const char* what;
     Reply reply;
@@ -166,6 +169,7 @@ TEST_F(ConnectWorkerTest, AGroupRefusalShowsTheServersLineAndKeepsTheCountsNotAs
   } cases[] = {
       {"a refusal of service", refused, "400 Fatal error: Permission denied"},
       {"a connection lost", Reply::Drop(), "Connection Failed."},
+      {"a connection lost before the reply's line end", cut, "Connection Failed."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -140,6 +140,8 @@ TEST(GroupListDownload, WritesTheFirstWordsOfACompleteListOnly) {
        kOldFile, {kEstablished, kCountZero, "503 program fault - command not performed"}, false},
       {"a demand for a login", Refusal("480 Authentication required"), kOldFile,
        {kEstablished, kCountZero, "480 Authentication required"}, false},
+      {"a connection dropped before the status line's end", DroppedAfter(10), kOldFile,
+       {kEstablished, kCountZero, "Connection Failed."}, false},
       {"a connection dropped inside a line", DroppedAfter(40), kOldFile,
        {kEstablished, kCountZero, "Error, Newsgroup list incomplete."}, false},
       {"a connection dropped before the closing line", DroppedAfter(62), kOldFile,

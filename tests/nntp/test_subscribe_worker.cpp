@@ -158,6 +158,8 @@ TEST_F(SubscribeTest, MisbehavingGroupRepliesEndTheRunInTime) {
   } cases[] = {
       {"silence", Reply::Silent(), "Error, Not Subscribed.", Lines{kApps}},
       {"closed before a reply", Reply::Drop(), "Error, Not Subscribed.", Lines{kApps}},
+      {"closed before the reply's line end", raw("211 5 1 5 tw.odd", Reply::Then::Close),
+       "Error, Not Subscribed.", Lines{kApps}},
       {"a NUL inside the reply", raw(std::string("211 5 1 5 tw.nul\0\r\n", 19), Reply::Then::Continue),
        "Subscribed.", Lines{kApps, "tw.odd"}},
       {"a reply line of 100 kB", raw("211 5 1 5 " + std::string(100'000, 'x') + "\r\n", Reply::Then::Continue),

@@ -321,6 +321,7 @@ void ScriptedNntpServer::serve(int fd) {
       changed_.notify_all();
       Reply after(reply.afterArticle);
       after.then = reply.thenAfterArticle;
+      after.raw = reply.afterArticleRaw;
       go = ended && sendReply(fd, after);
     }
   }

@@ -53,6 +53,8 @@ class ScriptedNntpServer {
     // record it and answer with `afterArticle`.
     bool readArticle = false;
     std::vector<std::string> afterArticle;
+    // Send afterArticle as it is, without adding line ends.
+    bool afterArticleRaw = false;
     // What follows the answer after the article (Close: the server hangs up
     // once the article has arrived, answering nothing when afterArticle is
     // empty).
