@@ -133,10 +133,12 @@ void PostStatus(HWND hwndMain, const char* text) {
 }
 
 // The server's own words: its reply line up to the line end. The text is
-// the worker's, so it is sent and waited for rather than posted.
-void ShowServerWords(HWND hwndMain, const char* reply) {
+// the worker's, so it is sent and waited for rather than posted. Without a
+// reply, how the connection ended.
+void ShowServerWords(HWND hwndMain, const nntp::ServerConnection& conn) {
+  const char* reply = conn.line;
   if (reply[0] == '\0') {
-    PostStatus(hwndMain, nntp::kTextConnectionFailed);
+    PostStatus(hwndMain, conn.endText());
     return;
   }
   char words[nntp::kReplyLineBytes];
@@ -182,12 +184,12 @@ Body FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) 
     return Body::None;
   }
   if (!conn.send("stat %s\r\n", number) || !conn.readLine() || !nntp::IsArticleFound(conn.line)) {
-    ShowServerWords(hwndMain, conn.line);
+    ShowServerWords(hwndMain, conn);
     article.commit();
     return Body::None;
   }
   if (!conn.send("body\r\n") || !conn.readLine() || !nntp::IsDataFollowing(conn.line)) {
-    ShowServerWords(hwndMain, conn.line);
+    ShowServerWords(hwndMain, conn);
     article.commit();
     return Body::None;
   }

@@ -81,7 +81,7 @@ void PostWorker(HWND, PostStart& start) {
   PostWorkerReport report(status);
   const nntp::QueuedPostsResult result = nntp::DrainClaimedQueue(conn, report);
   claim.endedByDrain();
-  if (result.connectionLost) status.show(nntp::kTextConnectionFailed);
+  if (result.connectionLost) status.show(conn.endText());
   conn.send("quit\r\n");
 }
 

@@ -260,7 +260,7 @@ void RunOnline(HWND hwndMain, const ConnectStart& start, nntp::WorkerScope& scop
     case GroupsOutcome::ConnectionLost:
       ListUnaskedGroups(groups.stoppedAt, previous);
       Connected = 0;
-      status.show(nntp::kTextConnectionFailed);
+      status.show(conn.endText());
       return;
     case GroupsOutcome::Refused:
       ListUnaskedGroups(groups.stoppedAt, previous);
@@ -275,7 +275,7 @@ void RunOnline(HWND hwndMain, const ConnectStart& start, nntp::WorkerScope& scop
   // not a complete one: "Done." would hide that nothing more was posted.
   if (posts.connectionLost) {
     Connected = 0;
-    status.show(nntp::kTextConnectionFailed);
+    status.show(conn.endText());
     return;
   }
   status.show(GroupFileCarriesMore() ? kTextDoneTableFull : kTextDone);

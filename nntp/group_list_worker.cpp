@@ -85,7 +85,7 @@ bool DownloadGroupList(nntp::ServerConnection& conn, nntp::StatusSink& status,
   TextFileRewrite list(fileName);
   status.show(kTextFirstGroupCount);
   if (!conn.readLine()) {
-    status.show(nntp::kTextConnectionFailed);
+    status.show(conn.endText());
     return false;
   }
   // A refusal carries no list lines: nothing more is awaited.

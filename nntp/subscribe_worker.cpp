@@ -85,7 +85,9 @@ void SubscribeWorker(HWND, SubscribeStart& start) {
   }
   long count = 0;
   if (!GroupExists(conn, group, count)) {
-    status.show(kTextNotSubscribed);
+    // A reply cut off for its time or size says so; any other, as refused.
+    const char* why = conn.endText();
+    status.show(conn.lost() && why != nntp::kTextConnectionFailed ? why : kTextNotSubscribed);
     return;
   }
   conn.close();

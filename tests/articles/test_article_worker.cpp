@@ -137,6 +137,8 @@ TEST_F(ArticleFetchTest, RefusedRepliesLeaveTheFilesAsTheyShould) {
 TEST_F(ArticleFetchTest, MisbehavingBodiesEndTheFetchAndSaySo) {
   using namespace std::string_literals;
   nntp::ServerReadTimeoutMs = 500;
+  nntp::ServerReplyTimeLimitMs = 800;
+  const std::string trickled = "222 1 <a@test> body\r\nfirst\r\n";
   const struct {
     const char* what;
     Reply body;
@@ -152,6 +154,9 @@ TEST_F(ArticleFetchTest, MisbehavingBodiesEndTheFetchAndSaySo) {
       {"silent in the middle of the body",
        RawReply({"222 1 <a@test> body\r\nfirst\r\n"}, Reply::Then::Silence), "1",
        "Connection Failed.", "first\r\n"},
+      {"a byte every 50 ms after the first line", Reply::Trickle(trickled + std::string(40, 'x') + "\r\n.\r\n", 50,
+                                                                 trickled.size()),
+       "1", "The server's reply took too long; the connection was closed.", "first\r\n"},
       {"an article number holding a line end", Reply::Multi("222 1 <a@test> body", {"x"}),
        "1\r\nquit", "This article number cannot be sent to the server.", ""},
   };
@@ -168,6 +173,7 @@ TEST_F(ArticleFetchTest, MisbehavingBodiesEndTheFetchAndSaySo) {
     EXPECT_EQ(ViewBusy.load(), 0);
   }
   nntp::ServerReadTimeoutMs = kDefaultReadTimeoutMs;
+  nntp::ServerReplyTimeLimitMs = nntp::kReplyTimeLimitMs;
 }
 
 TEST_F(ArticleFetchTest, ABodyRefusedAfterItsStatShowsTheServersWords) {

@@ -159,6 +159,7 @@ TEST_F(ConnectWorkerTest, AGroupRefusalShowsTheServersLineAndKeepsTheCountsNotAs
   using Reply = ScriptedNntpServer::Reply;
   Reply refused{"400 Fatal error: Permission denied"};
   refused.then = Reply::Then::Close;
+  nntp::ServerReplyTimeLimitMs = 800;
   Reply cut{"211 3 1 3 tw.two"};
   cut.raw = true;
   cut.then = Reply::Then::Close;
@@ -170,6 +171,7 @@ TEST_F(ConnectWorkerTest, AGroupRefusalShowsTheServersLineAndKeepsTheCountsNotAs
       {"a refusal of service", refused, "400 Fatal error: Permission denied"},
       {"a connection lost", Reply::Drop(), "Connection Failed."},
       {"a connection lost before the reply's line end", cut, "Connection Failed."},
+      {"a byte every 100 ms", Reply::Trickle("211 3 1 3 tw.two\r\n", 100), "The server's reply took too long; the connection was closed."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,6 +201,7 @@ TEST_F(ConnectWorkerTest, AGroupRefusalShowsTheServersLineAndKeepsTheCountsNotAs
     ASSERT_TRUE(WriteGroupFile());
     EXPECT_EQ(ReadTextFile("group.sub"), groupFile);
   }
+  nntp::ServerReplyTimeLimitMs = nntp::kReplyTimeLimitMs;
 }
 
 // While the run waits for the server, the main thread goes on marking and

@@ -116,6 +116,7 @@ TEST(GroupListDownload, AnEndlessListIsCutOff) {
 }
 
 TEST(GroupListDownload, WritesTheFirstWordsOfACompleteListOnly) {
+  nntp::ServerReplyTimeLimitMs = 800;
   // The piece after a line's first 999 characters begins with a dot here: it
   // must neither be listed nor end the list.
   const std::string longLine = "tw.long.name " + std::string(986, '9') + ". y";
@@ -150,6 +151,8 @@ TEST(GroupListDownload, WritesTheFirstWordsOfACompleteListOnly) {
        {"215", "tw.long.name", "tw.after", "."}, {kEstablished, kCountZero}, true},
       {"a NUL before the closing line", RawLines({std::string("215 list\r\ntw.a 1 1 y\0\r\n.\r\n", 26)}),
        {"215", "tw.a", "."}, {kEstablished, kCountZero}, true},
+      {"a byte every 100 ms after the status line", Reply::Trickle("215 list\r\ntw.a 1 1 y\r\n.\r\n", 100, 10),
+       kOldFile, {kEstablished, kCountZero, "The server's reply took too long; the connection was closed."}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +177,7 @@ TEST(GroupListDownload, WritesTheFirstWordsOfACompleteListOnly) {
     EXPECT_EQ(QueryGroupCount(), c.complete ? static_cast<int>(c.file.size()) : -1);
     EXPECT_EQ(srv.commands(), Lines{"list"});
   }
+  nntp::ServerReplyTimeLimitMs = nntp::kReplyTimeLimitMs;
 }
 
 Lines LoadedNames() {

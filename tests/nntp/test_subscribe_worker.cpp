@@ -144,6 +144,7 @@ TEST_F(SubscribeTest, WhatTheServerOrTheTableRefusesChangesNothing) {
 // time, and only a group the server said it has joins the table.
 TEST_F(SubscribeTest, MisbehavingGroupRepliesEndTheRunInTime) {
   nntp::ServerReadTimeoutMs = 500;
+  nntp::ServerReplyTimeLimitMs = 800;
   auto raw = [](const std::string& bytes, Reply::Then then) {
     Reply r{bytes};
     r.raw = true;
@@ -160,6 +161,8 @@ TEST_F(SubscribeTest, MisbehavingGroupRepliesEndTheRunInTime) {
       {"closed before a reply", Reply::Drop(), "Error, Not Subscribed.", Lines{kApps}},
       {"closed before the reply's line end", raw("211 5 1 5 tw.odd", Reply::Then::Close),
        "Error, Not Subscribed.", Lines{kApps}},
+      {"a byte every 100 ms", Reply::Trickle("211 5 1 5 tw.odd\r\n", 100),
+       "The server's reply took too long; the connection was closed.", Lines{kApps}},
       {"a NUL inside the reply", raw(std::string("211 5 1 5 tw.nul\0\r\n", 19), Reply::Then::Continue),
        "Subscribed.", Lines{kApps, "tw.odd"}},
       {"a reply line of 100 kB", raw("211 5 1 5 " + std::string(100'000, 'x') + "\r\n", Reply::Then::Continue),
@@ -179,6 +182,7 @@ TEST_F(SubscribeTest, MisbehavingGroupRepliesEndTheRunInTime) {
     WinSendMsg(SubscribedListBox, LM_DELETEALL, 0, 0);
   }
   nntp::ServerReadTimeoutMs = kDefaultReadTimeoutMs;
+  nntp::ServerReplyTimeLimitMs = nntp::kReplyTimeLimitMs;
 }
 
 TEST_F(SubscribeTest, BeforeAnyConnectNoServerIsAsked) {

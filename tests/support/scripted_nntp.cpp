@@ -77,6 +77,17 @@ ScriptedNntpServer::Reply ScriptedNntpServer::Reply::Silent() {
   return r;
 }
 
+ScriptedNntpServer::Reply ScriptedNntpServer::Reply::Trickle(const std::string& bytes, int ms,
+                                                             std::size_t atOnce) {
+  Reply r;
+  r.raw = true;
+  r.trickleMs = ms;
+  atOnce = std::min(atOnce, bytes.size());
+  if (atOnce > 0) r.lines.push_back(bytes.substr(0, atOnce));
+  for (std::size_t i = atOnce; i < bytes.size(); ++i) r.lines.push_back(bytes.substr(i, 1));
+  return r;
+}
+
 ScriptedNntpServer::Reply ScriptedNntpServer::Reply::Post(const std::string& result) {
   Reply r{"340 send article to be posted. End with <CR-LF>.<CR-LF>"};
   r.readArticle = true;

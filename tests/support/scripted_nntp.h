@@ -70,6 +70,9 @@ class ScriptedNntpServer {
     static Reply Drop();
     // Sends nothing and keeps the connection open.
     static Reply Silent();
+    // `bytes` as they are, the first `atOnce` of them together and then one
+    // byte every `ms` milliseconds: a server that trickles.
+    static Reply Trickle(const std::string& bytes, int ms, std::size_t atOnce = 0);
     // "340 ..." and then reads the article; answers with `result` after it.
     static Reply Post(const std::string& result = "240 article posted ok");
     // "340 ..." and then reads the article, and hangs up without an answer.
