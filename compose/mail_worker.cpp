@@ -19,8 +19,12 @@ void MailWorker(HWND, MailStart& start) {
   if (nntp::OpenServerConnection(conn, start.mailServer, status, smtp::kSmtpPort) < 0) return;
   const smtp::MailEnvelope envelope{LocalHostName(), start.emailAddress, start.recipient};
   const smtp::MailOutcome outcome = smtp::RunMailTransaction(conn, envelope, start.mail);
+  // A reply cut off for its time or its size says so rather than the
+  // refusal of the step it ended.
+  const char* why = conn.endText();
+  const bool cutOff = outcome != smtp::MailOutcome::Sent && conn.lost() && why != nntp::kTextConnectionFailed;
   conn.close();
-  status.show(smtp::MailOutcomeText(outcome));
+  status.show(cutOff ? why : smtp::MailOutcomeText(outcome));
   if (outcome == smtp::MailOutcome::Sent) {
     if (start.mail.refersTo(start.mailFile.c_str())) DosDelete(start.mailFile.c_str());
   } else if (outcome == smtp::MailOutcome::NotSent) {

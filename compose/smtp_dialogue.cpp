@@ -39,7 +39,12 @@ bool SendMailText(nntp::ServerConnection& conn, TextFile& mail) {
     const bool terminator = lineStart && nntp::IsTerminatorLine(line);
     lineStart = EndsLine(line);
     if (!conn.stream().write(line, std::strlen(line)) || !conn.stream().flush()) return false;
-    if (terminator) return true;
+    if (terminator) {
+      // The reply to the text has its own time from the text's end, however
+      // long the text took to send.
+      conn.expectReply();
+      return true;
+    }
   }
   return false;
 }

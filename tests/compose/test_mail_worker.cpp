@@ -60,11 +60,17 @@ struct OutcomeCase {
 };
 
 TEST_F(MailWorkerTest, RefusalsKeepTheMail) {
+  nntp::ServerReplyTimeLimitMs = 800;
+  const char* tooSlow = "The server's reply took too long; the connection was closed.";
   const OutcomeCase cases[] = {
       {"greeting 421", Reply{"421 busy"}, Reply{"250 ok"}, "Connect Error.", false},
       {"text refused", Reply{"220 ready"}, Reply{"554 no"}, "Server Error, Mail Not Sent.", true},
       {"recipient refused", Reply{"220 ready"}, Reply{"250 ok"}, "Cannot mail, Server Error.", false,
        Reply{"501 bad address"}},
+      {"a greeting of a byte every 100 ms", Reply::Trickle("220 a slow greeting\r\n", 100), Reply{"250 ok"},
+       tooSlow, false},
+      {"a recipient reply of a byte every 100 ms", Reply{"220 ready"}, Reply{"250 ok"}, tooSlow, false,
+       Reply::Trickle("250 recipient ok\r\n", 100)},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +92,7 @@ TEST_F(MailWorkerTest, RefusalsKeepTheMail) {
       EXPECT_EQ(ostest::Beeps()[0].ms, 50u);
     }
   }
+  nntp::ServerReplyTimeLimitMs = nntp::kReplyTimeLimitMs;
 }
 
 // The wait text while the server is silent, then the dialogue from the
