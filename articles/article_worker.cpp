@@ -194,6 +194,15 @@ Body FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) 
     return Body::None;
   }
   const bool complete = CopyBody(conn, article.file());
+  if (!complete && conn.endText() == nntp::kTextReplyTooLong) {
+    // Longer than any body the program takes: none of it is kept or shown,
+    // and article.txt is left empty as after a refusal. The temporary with
+    // what came goes with `article`.
+    TextFileRewrite none(kArticleFileName, TextFileRewrite::Working);
+    none.commit();
+    PostStatus(hwndMain, nntp::kTextReplyTooLong);
+    return Body::None;
+  }
   article.commit();
   if (complete) return Body::Whole;
   // Closed, silent, or longer than any body the program takes.

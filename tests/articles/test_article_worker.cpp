@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -174,6 +175,32 @@ TEST_F(ArticleFetchTest, MisbehavingBodiesEndTheFetchAndSaySo) {
   }
   nntp::ServerReadTimeoutMs = kDefaultReadTimeoutMs;
   nntp::ServerReplyTimeLimitMs = nntp::kReplyTimeLimitMs;
+}
+
+// A body past the size the program takes ends the fetch: what came of it is
+// neither shown nor left in article.txt or a temporary.
+TEST_F(ArticleFetchTest, ABodyLongerThanTheProgramTakesIsNeitherShownNorKept) {
+  ScriptedNntpServer srv;
+  ServeGroupAndHead(srv);
+  srv.on("body", [](const std::string&) {
+    const std::string line(998, 'b');
+    std::vector<std::string> lines;
+    for (std::size_t bytes = 0; bytes <= nntp::kMaxReplyBytes; bytes += line.size() + 2) lines.push_back(line);
+    return Reply::Multi("222 1 <a@test> body", lines);
+  });
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server());
+  WinSetWindowText(ArticleView, "left from before");
+  twtest::WriteTextFile(kArticleFileName, "an earlier body\r\n");
+
+  ASSERT_TRUE(Fetch(kGroup, "1"));
+
+  EXPECT_EQ(Text(StatusLine), "The server's reply was too long; the connection was closed.");
+  EXPECT_EQ(ViewText(), "");
+  EXPECT_EQ(ReadTextFile(kArticleFileName), "");
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  EXPECT_EQ(ViewBusy.load(), 0);
 }
 
 TEST_F(ArticleFetchTest, ABodyRefusedAfterItsStatShowsTheServersWords) {
