@@ -217,11 +217,12 @@ void AskThreadFields(nntp::ServerConnection& conn, long start, ArticleReferences
 // the server has neither: its refusal is then shown on the status line.
 bool DownloadHeaders(nntp::ServerConnection& conn, const nntp::ServerCapabilities& caps,
                      TextFile& header, HWND hwndMain, long start, long last,
-                     ArticleReferences& references, bool threadFields, nntp::StatusSink& status) {
+                     ArticleReferences& references, HeaderSectionText* kept, bool threadFields,
+                     nntp::StatusSink& status) {
   const bool overview = HeaderOverviewAllowed != 0;
   const OverviewCommand first = overview ? FirstOverviewCommand(caps) : OverviewCommand::None;
   auto progress = [hwndMain](LONG percent) { PostProgress(hwndMain, percent); };
-  if (ReadOverviewSections(conn, first, start, last, header, &references, progress) !=
+  if (ReadOverviewSections(conn, first, start, last, header, &references, kept, progress) !=
       OverviewRead::NotOffered)
     return true;
   if (DownloadSections(conn, header, hwndMain, start)) {
@@ -230,8 +231,8 @@ bool DownloadHeaders(nntp::ServerConnection& conn, const nntp::ServerCapabilitie
   }
   const std::string refusal = StripLineEnd(conn.line);
   if (overview && first != OverviewCommand::Xover &&
-      ReadOverviewSections(conn, OverviewCommand::Xover, start, last, header, &references, progress) !=
-          OverviewRead::NotOffered)
+      ReadOverviewSections(conn, OverviewCommand::Xover, start, last, header, &references, kept,
+                           progress) != OverviewRead::NotOffered)
     return true;
   status.show(refusal.c_str());
   return false;
@@ -240,8 +241,9 @@ bool DownloadHeaders(nntp::ServerConnection& conn, const nntp::ServerCapabilitie
 // The online part of a load: connect, select the group, and download its
 // headers into header.txt. False when the worker ends here (the reason is on
 // StatusLine); *raised tells whether articles were left out to keep the newest.
+// `kept` (when not null) receives header.txt's lines when an overview wrote it.
 bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& start, bool* raised,
-                  ArticleReferences& references) {
+                  ArticleReferences& references, HeaderSectionText* kept) {
   const char* group = start.group;
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
@@ -281,7 +283,7 @@ bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& st
     }
     status.show(kTextLoadingHeaders);
     downloaded = DownloadHeaders(conn, caps, header.file(), hwndMain, first,
-                                 haveRange ? reply.high : -1, references,
+                                 haveRange ? reply.high : -1, references, kept,
                                  threadFields, status);
     // A reply cut short (closed, silent, too long) leaves a partial list:
     // the load ends here rather than show it as the group's.
@@ -393,20 +395,29 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   const int sortMethod = start.sortMethod;
   bool raised = false;
   ArticleReferences references;
-  if (Connected == 0) raised = buildOfflineHeaderFile(group, references);
-  else if (!FetchHeaders(scope, hwndMain, start, &raised, references)) return;
-
   const bool threaded = sortMethod == SortThreaded || sortMethod == SortThreads;
+  // The sorts take the articles from the lines an overview wrote to
+  // header.txt rather than read the file back.
+  HeaderSectionText kept;
+  if (Connected == 0) raised = buildOfflineHeaderFile(group, references);
+  else if (!FetchHeaders(scope, hwndMain, start, &raised, references, threaded ? &kept : nullptr))
+    return;
+
   std::vector<ArticleRecord> sorted;
-  if (sortMethod == SortThreaded &&
-      ThreadSortToTable(kHeaderFileName, kSortFileName, StatusLine, sorted)) {
+  bool madeTable = false;
+  if (sortMethod == SortThreaded)
+    madeTable = ThreadSortToTable(kHeaderFileName, kSortFileName, StatusLine, sorted, &kept);
+  else if (sortMethod == SortThreads)
+    madeTable = ReferenceThreadSortToTable(kHeaderFileName, kSortFileName, references, StatusLine,
+                                           sorted, &kept);
+  kept = HeaderSectionText{};
+  if (madeTable) {
     ReplaceArticleTable(sorted.data(), sorted.size());
   } else {
-    if (sortMethod == SortThreads)
-      ReferenceThreadSortFiles(kHeaderFileName, kSortFileName, references, StatusLine);
     const bool fromSort = threaded && OsFileExists(kSortFileName);
     LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
   }
+  sorted = std::vector<ArticleRecord>{};
   SetArticleTableGroup(group);
   ReplaceGroupReferences(std::move(references));
 

@@ -63,14 +63,14 @@ OverviewCommand FirstOverviewCommand(const nntp::ServerCapabilities& caps) {
 
 OverviewRead ReadOverviewSections(nntp::ServerConnection& conn, OverviewCommand command, long first,
                                   long last, TextFile& header, ArticleReferences* references,
-                                  const std::function<void(LONG)>& progress) {
+                                  HeaderSectionText* kept, const std::function<void(LONG)>& progress) {
   if (command == OverviewCommand::None) return OverviewRead::NotOffered;
   nntp::OverviewFormat format;
   if (!nntp::AskOverviewFormat(conn, format)) return OverviewRead::Lost;
   if (!AskRange(conn, command, first, last) || !conn.readLine()) return OverviewRead::Lost;
   const int code = nntp::ReplyNumber(conn.line);
   if (code != nntp::kReplyOverviewFollows && !IsEmptyRange(code)) return OverviewRead::NotOffered;
-  OverviewSections sections(format, header, references);
+  OverviewSections sections(format, header, references, kept);
   if (code != nntp::kReplyOverviewFollows) {
     sections.finish();
     return OverviewRead::Read;

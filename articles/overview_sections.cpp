@@ -38,14 +38,14 @@ void AppendSectionLine(std::string& to, std::string_view number, std::string_vie
 }  // namespace
 
 OverviewSections::OverviewSections(const nntp::OverviewFormat& format, TextFile& out,
-                                   ArticleReferences* references)
-    : format_(format), out_(out), references_(references) {
+                                   ArticleReferences* references, HeaderSectionText* kept)
+    : format_(format), out_(out), references_(references), kept_(kept) {
   lastPosition_ = std::max({format_.subject.position, format_.from.position, format_.lines.position,
                             references_ ? format_.references.position : 0,
                             references_ ? format_.messageId.position : 0,
                             references_ ? format_.date.position : 0});
   subjects_.reserve(kSubjectBlockBytes + kSubjectBlockBytes / 4);
-  subjects_.append(kSubjectSectionStatus);
+  out_.puts(kSubjectSectionStatus);
 }
 
 void OverviewSections::take(std::string_view piece) {
@@ -88,8 +88,15 @@ void OverviewSections::takeLine(std::string_view line) {
   if (references_)
     references_->add(number, value(format_.references), value(format_.messageId), value(format_.date));
   ++articles_;
-  if (subjects_.size() >= kSubjectBlockBytes) {
-    out_.write(subjects_.data(), subjects_.size());
+  if (subjects_.size() - subjectsWritten_ >= kSubjectBlockBytes) writeSubjects();
+}
+
+// What has not gone to the file yet; kept subject lines stay in memory.
+void OverviewSections::writeSubjects() {
+  out_.write(subjects_.data() + subjectsWritten_, subjects_.size() - subjectsWritten_);
+  if (kept_) {
+    subjectsWritten_ = subjects_.size();
+  } else {
     subjects_.clear();
   }
 }
@@ -99,14 +106,21 @@ void OverviewSections::finish() {
   finished_ = true;
   if (!pending_.empty()) takeLine(pending_);
   pending_.clear();
-  subjects_.append(".\r\n");
-  out_.write(subjects_.data(), subjects_.size());
+  writeSubjects();
+  out_.puts(".\r\n");
   out_.puts(kFromSectionStatus);
   out_.write(authors_.data(), authors_.size());
   out_.puts(".\r\n");
   out_.puts(kLinesSectionStatus);
   out_.write(lines_.data(), lines_.size());
   out_.puts(".\r\n");
+  if (kept_) {
+    kept_->subjects = std::move(subjects_);
+    kept_->authors = std::move(authors_);
+    kept_->lines = std::move(lines_);
+    kept_->articles = static_cast<std::size_t>(articles_);
+    kept_->filled = true;
+  }
 }
 
 bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections,

@@ -160,12 +160,34 @@ void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferenc
   records = std::move(ordered);
 }
 
+namespace {
+
+// Reads the header file (or its kept lines), orders it and writes the sort
+// file; true when one was written.
+bool OrderAndWrite(const char* headerFile, const HeaderSectionText* kept, const char* sortFile,
+                   const ArticleReferences& fields, HWND statusLine,
+                   std::vector<ThreadRecord>& records, bool* fromKept) {
+  if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
+  OrderByReferences(records, fields);
+  const bool written = !records.empty() && WriteSortFile(sortFile, records, true);
+  if (statusLine) WinSetWindowText(statusLine, "Done Sorting.");
+  return written;
+}
+
+}  // namespace
+
 void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
                               const ArticleReferences& fields, HWND statusLine) {
   std::vector<ThreadRecord> records;
-  if (!ReadThreadRecords(headerFile, records)) return;
-  if (statusLine) WinSetWindowText(statusLine, "Sorting Messages.");
-  OrderByReferences(records, fields);
-  if (!records.empty()) WriteSortFile(sortFile, records, true);
-  if (statusLine) WinSetWindowText(statusLine, "Done Sorting.");
+  bool fromKept;
+  OrderAndWrite(headerFile, nullptr, sortFile, fields, statusLine, records, &fromKept);
+}
+
+bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
+                                const ArticleReferences& fields, HWND statusLine,
+                                std::vector<ArticleRecord>& table, const HeaderSectionText* kept) {
+  std::vector<ThreadRecord> records;
+  bool fromKept;
+  return OrderAndWrite(headerFile, kept, sortFile, fields, statusLine, records, &fromKept) &&
+         TableFromSorted(records, true, fromKept, table);
 }

@@ -25,3 +25,11 @@ void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferenc
 // subjects as they stand. Progress goes to `statusLine` (none when 0).
 void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
                               const ArticleReferences& fields, HWND statusLine);
+// ReferenceThreadSortFiles, and then the table LoadArticleTable(sortFile,
+// true) would read, made from the ordered articles in memory; `kept` as for
+// ThreadSortToTable. False when no sort file was written or only reading it
+// back settles the table: the caller then reads the files as before.
+bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
+                                const ArticleReferences& fields, HWND statusLine,
+                                std::vector<ArticleRecord>& table,
+                                const HeaderSectionText* kept = nullptr);

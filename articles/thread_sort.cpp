@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -20,32 +21,121 @@ void Status(HWND statusLine, const char* text) {
   if (statusLine) WinSetWindowText(statusLine, text);
 }
 
+// The record of a subject-section line as ReadHeaderLine gives it.
+ThreadRecord SubjectRecord(std::string_view text) {
+  if (text.size() > kSortSubjectLineChars) text = text.substr(0, kSortSubjectLineChars);
+  ThreadRecord record;
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string_view::npos) {
+    record.number = StripLineEnd(std::string(text));
+  } else {
+    record.number.assign(text.substr(0, blank));
+    record.subject = StripLineEnd(std::string(text.substr(blank + 1)));
+    record.baseSubject = StripReplyPrefixes(record.subject, &record.threadDepth);
+  }
+  // Threads are found by what a reader sees: the decoded subject, reply
+  // prefixes inside encoded words taken off too.
+  int more = 0;
+  record.key = StripReplyPrefixes(DecodeHeaderText(record.baseSubject), &more);
+  record.threadDepth += more;
+  record.sortKey = record.key;
+  for (char& c : record.sortKey)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return record;
+}
+
 // Reads the subject section (its status line already skipped).
 void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairing& pairing) {
   ReadSectionLines(in, [&](const char* line) {
     if (records.size() >= kMaxArticles) return;  // the table is full; the rest is skipped
-    std::string_view text(line);
-    if (text.size() > kSortSubjectLineChars) text = text.substr(0, kSortSubjectLineChars);
-    ThreadRecord record;
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) {
-      record.number = StripLineEnd(std::string(text));
-    } else {
-      record.number.assign(text.substr(0, blank));
-      record.subject = StripLineEnd(std::string(text.substr(blank + 1)));
-      record.baseSubject = StripReplyPrefixes(record.subject, &record.threadDepth);
-    }
-    // Threads are found by what a reader sees: the decoded subject, reply
-    // prefixes inside encoded words taken off too.
-    int more = 0;
-    record.key = StripReplyPrefixes(DecodeHeaderText(record.baseSubject), &more);
-    record.threadDepth += more;
-    record.sortKey = record.key;
-    for (char& c : record.sortKey)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    pairing.add(record.number);
-    records.push_back(std::move(record));
+    records.push_back(SubjectRecord(line));
+    pairing.add(records.back().number);
   });
+}
+
+// The next line of `text` from `at` on as ReadHeaderLine reads it back from
+// the file it was written to: the same bytes, or for a line longer than its
+// buffer the start, ended in CR LF. False at the end of the text, or for a
+// line the file could not give back as written (no line end, a NUL byte).
+bool NextLineAsRead(const std::string& text, std::size_t& at, std::string_view& line,
+                    std::string& cut) {
+  const std::size_t end = text.find('\n', at);
+  if (end == std::string::npos) return false;
+  line = std::string_view(text).substr(at, end + 1 - at);
+  at = end + 1;
+  if (line.find('\0') != std::string_view::npos) return false;
+  constexpr std::size_t kPiece = kHeaderLineBytes - 1;
+  if (line.size() > kPiece) {
+    cut.assign(line.substr(0, kHeaderLineBytes - 3));
+    cut += "\r\n";
+    line = cut;
+  }
+  return true;
+}
+
+// The article number of a section line as SectionLineNumber takes it.
+std::string_view LineNumber(std::string_view line) {
+  const std::size_t blank = line.find(' ');
+  if (blank != std::string_view::npos) return line.substr(0, blank);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// Decimal article numbers in rising order, as overview replies give them.
+bool RisingNumbers(const std::vector<ThreadRecord>& records) {
+  constexpr std::size_t kMaxDigits = 18;
+  long long last = -1;
+  for (const ThreadRecord& r : records) {
+    const std::string& n = r.number;
+    if (n.empty() || n.size() > kMaxDigits || (n[0] == '0' && n.size() > 1)) return false;
+    long long value = 0;
+    for (char c : n) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value <= last) return false;
+    last = value;
+  }
+  return true;
+}
+
+bool NumbersUnique(const std::vector<ThreadRecord>& records) {
+  if (RisingNumbers(records)) return true;
+  std::unordered_set<std::string_view> numbers;
+  numbers.reserve(records.size());
+  for (const ThreadRecord& r : records)
+    if (!numbers.insert(r.number).second) return false;
+  return true;
+}
+
+// The records ReadThreadRecords would read from the file `text` was written
+// to, when reading it pairs the k-th line of each section with the k-th
+// article: every number once, no line that would end its section, each
+// from and lines line under its subject line's number, no more articles than
+// the table holds. False otherwise: only the file then settles the records.
+bool ThreadRecordsFromText(const HeaderSectionText& text, std::vector<ThreadRecord>& records) {
+  records.clear();
+  if (!text.filled || text.articles > kMaxArticles) return false;
+  records.reserve(text.articles);
+  std::size_t s = 0, f = 0, l = 0;
+  std::string cut;
+  std::string_view line;
+  for (std::size_t k = 0; k < text.articles; ++k) {
+    if (!NextLineAsRead(text.subjects, s, line, cut) || IsSectionEnd(line.data())) return false;
+    records.push_back(SubjectRecord(line));
+    ThreadRecord& r = records.back();
+    for (auto [from, at, field] : {std::tuple{&text.authors, &f, &ThreadRecord::fromLine},
+                                   std::tuple{&text.lines, &l, &ThreadRecord::linesLine}}) {
+      if (!NextLineAsRead(*from, *at, line, cut) || IsSectionEnd(line.data()) ||
+          LineNumber(line) != r.number)
+        return false;
+      (r.*field).assign(line);
+    }
+  }
+  // Nothing may follow: the file would hold those lines too.
+  return s == text.subjects.size() && f == text.authors.size() && l == text.lines.size() &&
+         NumbersUnique(records);
 }
 
 // Reads the from or lines section into `field` of the record with the same
@@ -110,12 +200,13 @@ void WriteLine(TextFile& out, const std::string& number, const std::string& text
 // subject from the blank after the number on, the from and lines values
 // after their numbers, the depth as written and read back. What r held is
 // released, so the table grows in the memory the records give up.
-ArticleRecord TableRecord(ThreadRecord& r) {
+ArticleRecord TableRecord(ThreadRecord& r, bool fullSubjects) {
   ArticleRecord a;
+  const std::string& subject = fullSubjects ? r.subject : r.baseSubject;
   a.number = std::move(r.number);
-  a.subject.reserve(r.baseSubject.size() + 1);
+  a.subject.reserve(subject.size() + 1);
   a.subject = " ";
-  a.subject += r.baseSubject;
+  a.subject += subject;
   a.author = SectionLineValue(r.fromLine.c_str());
   a.lines = SectionLineValue(r.linesLine.c_str());
   CutToField(a.number);
@@ -130,21 +221,45 @@ ArticleRecord TableRecord(ThreadRecord& r) {
 // Whether the sort file's lines pair with their records one to one when read
 // back: every number once, every field line whole.
 bool PairsOneToOne(const std::vector<ThreadRecord>& records) {
-  std::unordered_set<std::string_view> numbers;
-  numbers.reserve(records.size());
   auto whole = [](const std::string& line) { return line.empty() || line.back() == '\n'; };
   for (const ThreadRecord& r : records)
-    if (!numbers.insert(r.number).second || !whole(r.fromLine) || !whole(r.linesLine)) return false;
+    if (!whole(r.fromLine) || !whole(r.linesLine)) return false;
+  return NumbersUnique(records);
+}
+
+}  // namespace
+
+bool ReadRecordsToSort(const char* headerFile, const HeaderSectionText* kept, HWND statusLine,
+                       std::vector<ThreadRecord>& records, bool* fromKept) {
+  *fromKept = false;
+  if (!TextFile(headerFile, TextFile::Read)) return false;
+  Status(statusLine, "Sorting Messages.");
+  if (kept && ThreadRecordsFromText(*kept, records)) {
+    *fromKept = true;
+    return true;
+  }
+  records.clear();
+  ReadThreadRecords(headerFile, records);
   return true;
 }
 
-// Reads the header file, sorts and writes the sort file; true when one was
-// written (more than two articles, and the file could be replaced).
-bool SortAndWrite(const char* headerFile, const char* sortFile, HWND statusLine,
-                  std::vector<ThreadRecord>& records) {
-  if (!TextFile(headerFile, TextFile::Read)) return false;
-  Status(statusLine, "Sorting Messages.");
-  ReadThreadRecords(headerFile, records);
+bool TableFromSorted(std::vector<ThreadRecord>& records, bool fullSubjects, bool pairsKnown,
+                     std::vector<ArticleRecord>& table) {
+  if (!pairsKnown && !PairsOneToOne(records)) return false;
+  table.clear();
+  table.reserve(records.size());
+  for (ThreadRecord& r : records) table.push_back(TableRecord(r, fullSubjects));
+  return true;
+}
+
+namespace {
+
+// Reads the header file (or its kept lines), sorts and writes the sort file;
+// true when one was written (more than two articles, and the file could be
+// replaced). *fromKept tells where the records came from.
+bool SortAndWrite(const char* headerFile, const HeaderSectionText* kept, const char* sortFile,
+                  HWND statusLine, std::vector<ThreadRecord>& records, bool* fromKept) {
+  if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
   bool written = false;
   if (records.size() > 2) {
     ShellSort(records);
@@ -214,18 +329,16 @@ int CompareSubjects(const std::string& a, const std::string& b) {
 
 void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine) {
   std::vector<ThreadRecord> records;
-  SortAndWrite(headerFile, sortFile, statusLine, records);
+  bool fromKept;
+  SortAndWrite(headerFile, nullptr, sortFile, statusLine, records, &fromKept);
 }
 
 void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileName, statusLine); }
 
 bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                       std::vector<ArticleRecord>& table) {
+                       std::vector<ArticleRecord>& table, const HeaderSectionText* kept) {
   std::vector<ThreadRecord> records;
-  if (!SortAndWrite(headerFile, sortFile, statusLine, records) || !PairsOneToOne(records))
-    return false;
-  table.clear();
-  table.reserve(records.size());
-  for (ThreadRecord& r : records) table.push_back(TableRecord(r));
-  return true;
+  bool fromKept;
+  return SortAndWrite(headerFile, kept, sortFile, statusLine, records, &fromKept) &&
+         TableFromSorted(records, false, fromKept, table);
 }

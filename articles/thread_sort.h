@@ -41,9 +41,25 @@ void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLi
 // read, made from the sorted articles still in memory rather than by reading
 // the file back. False when no sort file was written, or when only reading
 // it back settles the table (a number twice, a line without its end): the
-// caller then reads the files as before.
+// caller then reads the files as before. `kept`, when given, holds the
+// header file's lines as they were written to it: the articles are taken
+// from there unless only reading the file settles them.
 bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                       std::vector<ArticleRecord>& table);
+                       std::vector<ArticleRecord>& table, const HeaderSectionText* kept = nullptr);
+
+// For the sorts: the articles of the header file, taken from `kept` (when
+// given) where its lines read as the file's do, else from the file
+// (*fromKept tells which). "Sorting Messages." goes to `statusLine` first.
+// False when the file cannot be read.
+bool ReadRecordsToSort(const char* headerFile, const HeaderSectionText* kept, HWND statusLine,
+                       std::vector<ThreadRecord>& records, bool* fromKept);
+// The table LoadArticleTable reads from a sort file written of `records` (in
+// their order, with their subjects as written), made from the records and
+// releasing them. False, with the records kept, when only reading the file
+// back settles it; `pairsKnown` says it does not (records taken from kept
+// lines have every number once and every line whole).
+bool TableFromSorted(std::vector<ThreadRecord>& records, bool fullSubjects, bool pairsKnown,
+                     std::vector<ArticleRecord>& table);
 
 // The subject without its leading reply prefixes ("re:" in any case, and one
 // blank after each); *depth receives the number removed.

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "articles/overview_sections.h"
+#include "articles/reference_threads.h"
 #include "articles/thread_sort.h"
+#include "data/article_references.h"
+#include "nntp/overview_format.h"
+#include "platform/os/textfile.h"
 
 namespace {
 
@@ -41,13 +46,14 @@ class ThreadSortTest : public ::testing::Test {
     out << ".\r\r\n";
   }
 
-  std::string ReadSort() {
-    std::ifstream in(sort_, std::ios::binary);
+  static std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
     if (!in) return "<none>";
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
+  std::string ReadSort() { return ReadFile(sort_); }
 
   // The k-th data line of each section of sort.txt, without line ends.
   std::vector<std::vector<std::string>> Sections() {
@@ -186,8 +192,26 @@ TEST_F(ThreadSortTest, LongSubjectLineIsCutTo256Characters) {
   EXPECT_EQ(s[0][2].size(), 256u);
 }
 
+// The table LoadArticleTable reads from the sort file, field for field.
+void ExpectTableOfSortFile(const std::string& sortFile, const std::vector<ArticleRecord>& table) {
+  ASSERT_EQ(LoadArticleTable(sortFile.c_str(), true), static_cast<LONG>(table.size()));
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    ArticleRecord read;
+    ASSERT_TRUE(CopyArticleRecord(static_cast<LONG>(k), read));
+    EXPECT_EQ(table[k].number, read.number) << k;
+    EXPECT_EQ(table[k].subject, read.subject) << k;
+    EXPECT_EQ(table[k].author, read.author) << k;
+    EXPECT_EQ(table[k].lines, read.lines) << k;
+    EXPECT_EQ(table[k].threadDepth, read.threadDepth) << k;
+  }
+}
+
 // The table made from the sorted articles in memory is the one reading
 // sort.txt back gives, field for field, whatever the header file held.
+// Where the header file came from an overview whose lines were kept, both
+// orders take the articles from those lines (header.txt is emptied before,
+// so reading it would show) and give the sort file and the table the file
+// gives; where only reading the file settles the articles, it is read.
 TEST_F(ThreadSortTest, TheTableFromMemoryEqualsTheTableReadFromTheSortFile) {
   const std::string longSubject(300 - 4, 's');
   const struct {
@@ -206,16 +230,7 @@ TEST_F(ThreadSortTest, TheTableFromMemoryEqualsTheTableReadFromTheSortFile) {
     WriteHeader(c.articles);
     std::vector<ArticleRecord> table;
     ASSERT_TRUE(ThreadSortToTable(header_.c_str(), sort_.c_str(), 0, table));
-    ASSERT_EQ(LoadArticleTable(sort_.c_str(), true), static_cast<LONG>(table.size()));
-    for (std::size_t k = 0; k < table.size(); ++k) {
-      ArticleRecord read;
-      ASSERT_TRUE(CopyArticleRecord(static_cast<LONG>(k), read));
-      EXPECT_EQ(table[k].number, read.number) << k;
-      EXPECT_EQ(table[k].subject, read.subject) << k;
-      EXPECT_EQ(table[k].author, read.author) << k;
-      EXPECT_EQ(table[k].lines, read.lines) << k;
-      EXPECT_EQ(table[k].threadDepth, read.threadDepth) << k;
-    }
+    ExpectTableOfSortFile(sort_, table);
   }
   // An article number twice pairs by the first when read back: the file
   // alone settles that table, and the sort file is still written.
@@ -223,6 +238,70 @@ TEST_F(ThreadSortTest, TheTableFromMemoryEqualsTheTableReadFromTheSortFile) {
   std::vector<ArticleRecord> table;
   EXPECT_FALSE(ThreadSortToTable(header_.c_str(), sort_.c_str(), 0, table));
   EXPECT_NE(ReadSort(), "<none>");
+
+  // Overview lines: number, subject, from, date, message-id, references,
+  // bytes, lines.
+  const std::string cutAt256(256 - 4 - 1, 'c');  // "201 ", the subject, CR: 256
+  const std::string longFrom(1200, 'f');
+  const std::string longNumber(300, '9');
+  const struct {
+    const char* what;
+    std::vector<std::string> overview;
+    bool fileSettles;
+  } kept[] = {
+      {"empty fields and a line with fewer fields",
+       {"1\t\tAnn\td1\t<1@x>\t\t10\t3\r\n", "2\tRe: \t\td2\t<2@x>\t<1@x>\t10\t\r\n", "3\tShort\r\n",
+        "4\tb\tBen\r\n"},
+       false},
+      {"replies and encoded words",
+       {"10\t=?UTF-8?Q?Caf=C3=A9?=\tAnn <a@x>\tMon, 02 Jan 2006 10:00:00 +0000\t<10@x>\t\t1\t4\r\n",
+        "11\tRe: Re: Caf\xc3\xa9\tBen\tMon, 02 Jan 2006 09:00:00 +0000\t<11@x>\t<10@x>\t1\t5\r\n",
+        "12\tre:zzz\tCid\t\t<12@x>\t<10@x> <11@x>\t1\t6\r\n",
+        "13\tRE: =?UTF-8?Q?Re=3A_Caf=C3=A9?=\tDee\tx\t<13@x>\t<9@x>\t1\t7\r\n"},
+       false},
+      {"subjects cut, a long from line, blanks and a lone CR kept",
+       {"200\t" + longSubject + "\ta\t\t\t\t\t1\r\n", "201\t" + cutAt256 + "\tb\t\t\t\t\t2\r\n",
+        "202\t  c  \t  " + longFrom + "\t\t\t\t\t 3\r\n", "203\tone\rtwo\tc\r\t\t\t\t\t4\r\n",
+        "204\t" + std::string(1500, 'x') + "\td\t\t\t\t\t5\r\n"},
+       false},
+      {"a number with a blank in it", {"5 6\tx\ty\r\n", "7\tb\tz\r\n", "8\ta\tw\r\n"}, false},
+      {"a number twice", {"7\ta\tf\r\n", "7\tb\tg\r\n", "8\tc\th\r\n"}, true},
+      {"a line that would end the section", {"1\tb\tf\r\n", "..2\ta\tg\r\n", "3\tc\th\r\n"}, true},
+      {"a number longer than the cut subject line",
+       {"1\tb\tf\r\n", longNumber + "\ta\tg\r\n", "3\tc\th\r\n"}, true},
+  };
+  const std::string keptSort = dir_ + "/kept-sort.txt";
+  for (const auto& c : kept) {
+    SCOPED_TRACE(c.what);
+    HeaderSectionText text;
+    ArticleReferences fields;
+    {
+      TextFile out(header_.c_str(), TextFile::Write);
+      OverviewSections sections(nntp::DefaultOverviewFormat(), out, &fields, &text);
+      for (const std::string& line : c.overview) sections.take(line);
+      sections.finish();
+    }
+    for (const bool byReferences : {false, true}) {
+      SCOPED_TRACE(byReferences ? "threads by references" : "threaded");
+      auto sort = [&](const char* sortFile, std::vector<ArticleRecord>& table, const HeaderSectionText* k) {
+        std::remove(sortFile);
+        return byReferences
+                   ? ReferenceThreadSortToTable(header_.c_str(), sortFile, fields, 0, table, k)
+                   : ThreadSortToTable(header_.c_str(), sortFile, 0, table, k);
+      };
+      std::vector<ArticleRecord> fromFile, fromKept;
+      sort(sort_.c_str(), fromFile, nullptr);
+      const std::string header = ReadFile(header_);
+      if (!c.fileSettles) {
+        std::ofstream(header_, std::ios::binary) << "221 subject fields follow\r\n.\r\r\n";
+      }
+      const bool made = sort(keptSort.c_str(), fromKept, &text);
+      ASSERT_TRUE(made || c.fileSettles);
+      std::ofstream(header_, std::ios::binary) << header;
+      EXPECT_EQ(ReadFile(keptSort), ReadFile(sort_));
+      if (made) ExpectTableOfSortFile(sort_, fromKept);
+    }
+  }
 }
 
 }  // namespace
