@@ -8,3 +8,8 @@ inline constexpr const char* kWorkingFiles[] = {"article.txt", "sort.txt", "head
                                                 "head.txt",    "file.uue", "uu.tmp"};
 
 MRESULT OnClose(HWND hwndMain);
+
+// Saves group.sub and news.rc (only group.sub when its last save failed,
+// unless `always`). A save that fails is shown in a box that names the
+// files not saved and lets the user try again or go on without them.
+void SaveUserFiles(HWND hwndMain, bool always);

@@ -40,9 +40,8 @@ bool WorkersRunning() {
 
 // Saves what closing saves, removes the working files, and empties every
 // list and table that holds the user's data; then the directory is let go.
-void PutAwayUser() {
-  SaveGroupFile();
-  SaveSettings();
+void PutAwayUser(HWND hwndMain) {
+  SaveUserFiles(hwndMain, true);
   for (const char* name : kWorkingFiles) DosDelete(name);
   ClearSubscribedTable();
   ReplaceArticleTable(nullptr, 0);
@@ -81,7 +80,7 @@ void CmdLogIn(HWND hwndMain) {
     return;
   }
   if (!RunLoginDialog(hwndMain)) return;
-  if (!loggedOut) PutAwayUser();
+  if (!loggedOut) PutAwayUser(hwndMain);
   TakeUpUser(hwndMain);
 }
 
@@ -91,7 +90,7 @@ void CmdLogOut(HWND hwndMain) {
     WinSetWindowText(StatusLine, kTextStillWorking);
     return;
   }
-  PutAwayUser();
+  PutAwayUser(hwndMain);
   if (!RunLoginDialog(hwndMain)) {
     WinMessageBox(HWND_DESKTOP, hwndMain, "Incorrect Password or Username.", "Login Failed", 0,
                   MB_OK | MB_ERROR);

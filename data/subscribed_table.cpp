@@ -1,5 +1,6 @@
 #include "data/subscribed_table.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,8 @@ namespace {
 // record whose marks were all cleared (readMarkCount 0) carries none.
 std::vector<LONG> carriedMarks[kMaxSubscribedGroups];
 std::string carriedGroups;
+// The last rewrite of group.sub failed; the program's end tries again.
+std::atomic<bool> groupFileBehind{false};
 
 bool InUse(int index) { return index >= 0 && index < subscribedCount; }
 
@@ -167,7 +170,10 @@ void ClearSubscribedTable() {
   for (int i = 0; i < subscribedCount; ++i) carriedMarks[i].clear();
   carriedGroups.clear();
   subscribedCount = 0;
+  groupFileBehind = false;
 }
+
+bool GroupFileBehind() { return groupFileBehind; }
 
 bool GroupFileCarriesMore() {
   SubscribedTableGuard guard;
@@ -200,8 +206,12 @@ bool ReadGroupFile(const char* fileName) {
 
 bool WriteGroupFile(const char* fileName) {
   SubscribedTableGuard guard;
+  const bool theFile = std::strcmp(fileName, kGroupFileName) == 0;
   TextFileRewrite out(fileName);
-  if (!out) return false;
+  if (!out) {
+    if (theFile) groupFileBehind = true;
+    return false;
+  }
   for (int i = 0; i < subscribedCount; ++i) {
     const SubscribedGroup& g = SubscribedTable[i];
     if (g.name[0] == '\0') continue;
@@ -218,7 +228,9 @@ bool WriteGroupFile(const char* fileName) {
   }
   out.puts(carriedGroups.c_str());
   out.puts(".\n");
-  return out.commit();
+  const bool written = out.commit();
+  if (theFile) groupFileBehind = !written;
+  return written;
 }
 
 void FormatSubscribedItem(char* out, std::size_t size, LONG count, const char* name,

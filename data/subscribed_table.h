@@ -85,6 +85,9 @@ bool ReadGroupFile(const char* fileName = kGroupFileName);
 // Writes group.sub anew from the whole table as it is now. False when it
 // could not be written (the old file then stays).
 bool WriteGroupFile(const char* fileName = kGroupFileName);
+// True when the last rewrite of group.sub failed: the table holds what the
+// file does not. Cleared by a rewrite that succeeds and by emptying the table.
+bool GroupFileBehind();
 
 // A SubscribedListBox item: the unread count left-aligned in 5 characters,
 // the name, and one blank when `trailingBlank`. A count that fills the field

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/frame_position.h"
 #include "app/main_window.h"
@@ -195,6 +197,97 @@ TEST_F(ShutdownTest, FontsAndColoursAreStoredForTheNextStart) {
   ULONG found = 0;
   WinQueryPresParam(ArticleView, PP_FONTNAMESIZE, 0, &found, sizeof font, font, 0);
   EXPECT_STREQ(font, kFont);
+}
+
+// Names of files the user "mends" (frees) while a box is open: posted
+// before the close, the message is handled in the box's own loop.
+std::vector<std::string> blockedNames;
+constexpr ULONG kMendMessage = WM_USER + 1;
+
+MRESULT MendProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != kMendMessage) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  for (const std::string& name : blockedNames) fs::remove_all(name);
+  return 0;
+}
+
+// A save that fails at the end is shown in a box that names the files; Yes
+// tries again, No lets the close go on. A directory standing where a file
+// goes stands for a file that cannot be written (the suite runs as root).
+TEST_F(ShutdownTest, AFailedSaveAtTheEndIsShownAndCanBeTriedAgain) {
+  const std::string groupOnly = "Cannot save group.sub\n\nTry again? Choose No to go on without saving.";
+  const std::string both =
+      "Cannot save group.sub\nCannot save news.rc\n\nTry again? Choose No to go on without saving.";
+  struct Answer {
+    ULONG result;
+    int delayMs;  // -1: at once
+  };
+  const struct {
+    const char* what;
+    int saveOnExit;
+    bool failedBefore;  // a save of group.sub failed while the program ran
+    std::vector<std::string> blocked;
+    std::vector<Answer> answers;
+    bool mendWhileAsked;
+    std::vector<std::string> texts;
+    bool saved;
+  } cases[] = {
+      {"group.sub cannot be saved: No goes on", 1, false, {"group.sub"}, {{MBID_NO, -1}}, false, {groupOnly},
+       false},
+      {"Yes while neither can be saved asks again", 1, false, {"group.sub", "news.rc"},
+       {{MBID_YES, -1}, {MBID_NO, -1}}, false, {both, both}, false},
+      {"Yes once the fault is gone saves", 1, false, {"group.sub"}, {{MBID_YES, 200}}, true, {groupOnly}, true},
+      {"without saving on exit, a save that failed before is tried again", 0, true, {"group.sub"},
+       {{MBID_YES, 200}}, true, {groupOnly}, true},
+      {"without saving on exit and no failed save, nothing is asked", 0, false, {"group.sub"}, {}, false, {},
+       false},
+  };
+  WinRegisterClass(WinInitialize(0), "ShutdownMend", MendProc, 0, 0);
+  const HWND mend = WinCreateWindow(HWND_DESKTOP, "ShutdownMend", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP,
+                                    1, nullptr, nullptr);
+  ASSERT_NE(mend, NULLHANDLE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    subscribedCount = 0;
+    const int group = AppendSubscribedGroup("alt.kept", 40);
+    ASSERT_GE(group, 0);
+    AddReadMark(group, 45);
+    for (const std::string& name : c.blocked) fs::create_directory(name);
+    if (c.failedBefore) {
+      ASSERT_FALSE(WriteGroupFile());
+    }
+    std::ofstream("article.txt") << "x\r\n";
+    SaveOnExit = c.saveOnExit;
+    pmtest::ClearShown();
+    for (const Answer& a : c.answers) {
+      if (a.delayMs < 0)
+        pmtest::ExpectMessageBox("Not Saved", a.result);
+      else
+        pmtest::ExpectMessageBox("Not Saved", a.result, a.delayMs);
+    }
+    blockedNames = c.blocked;
+    if (c.mendWhileAsked) WinPostMsg(mend, kMendMessage, 0, 0);
+
+    Close();
+
+    std::vector<std::string> texts;
+    for (const auto& box : pmtest::ShownMessageBoxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(pmtest::ClearExpectations(), 0);
+    EXPECT_FALSE(fs::exists("article.txt")) << "the close went on";
+    EXPECT_EQ(fs::is_regular_file("group.sub"), c.saved);
+    if (c.saved) {
+      subscribedCount = 0;
+      ASSERT_TRUE(ReadGroupFile());
+      const int back = FindSubscribedGroup("alt.kept");
+      ASSERT_GE(back, 0);
+      EXPECT_TRUE(IsArticleRead(back, 45));
+    }
+    pmtest::RunFor(10);
+    for (const std::string& name : {std::string("group.sub"), std::string("news.rc")}) fs::remove_all(name);
+  }
+  WinDestroyWindow(mend);
+  SaveOnExit = 0;
+  ClearSubscribedTable();
 }
 
 // The program's own start-up, with a user list and a cancelled login: the
