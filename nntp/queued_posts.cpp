@@ -8,6 +8,7 @@
 #include "data/text_lines.h"
 
 #include "nntp/copy_tail.h"
+#include "nntp/post_queue_reader.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
 
@@ -18,46 +19,7 @@
 namespace nntp {
 namespace {
 
-// Queue lines are read like reply lines: longer ones arrive in pieces.
-constexpr int kQueueLineBytes = kReplyLineBytes;
 constexpr int kStatusTextBytes = 64;
-
-// Reads post.txt one message at a time. Only the start of a line can be a
-// message's terminator, so the rest of a long line that is "." is data.
-class QueueReader {
- public:
-  enum Outcome { Message, Unfinished, End };
-
-  explicit QueueReader(PCSZ name) : file_(name, TextFile::Read) {}
-  bool isOpen() const { return file_.isOpen(); }
-  void close() { file_.close(); }
-
-  // The next message into `text`, every piece as read, terminator included.
-  // Unfinished: the file ended before its terminator.
-  Outcome next(std::string& text) {
-    text.clear();
-    while (file_.gets(buf_, sizeof buf_)) {
-      ++pieces_;
-      const bool lineStart = pieces.next(buf_);
-      text += buf_;
-      if (lineStart && pieces.atLineStart() && IsTerminatorLine(buf_)) {
-        consumed_ = pieces_;
-        return Message;
-      }
-    }
-    return text.empty() ? End : Unfinished;
-  }
-
-  // Pieces up to the end of the last whole message read.
-  long consumed() const { return consumed_; }
-
- private:
-  TextFile file_;
-  char buf_[kQueueLineBytes];
-  LinePieces pieces;
-  long pieces_ = 0;
-  long consumed_ = 0;
-};
 
 // Reads a reply line; the rest of a line longer than the buffer is skipped
 // so that it is not taken for the next reply.
@@ -77,26 +39,12 @@ bool ReadReply(ServerConnection& conn) {
   return true;
 }
 
-// Sends the message's lines as stored, one flush per line. A line that ends
-// in a bare line feed goes out with CR LF, as the protocol wants.
+// Sends the message's lines as stored, one flush per line.
 bool SendMessageLines(ServerConnection& conn, const std::string& message) {
   SocketStream& out = conn.stream();
-  std::size_t start = 0;
-  while (start < message.size()) {
-    std::size_t end = message.find('\n', start);
-    end = end == std::string::npos ? message.size() : end + 1;
-    const char* line = message.data() + start;
-    std::size_t n = end - start;
-    bool ok;
-    if (line[n - 1] == '\n' && (n < 2 || line[n - 2] != '\r')) {
-      ok = out.write(line, n - 1) && out.write("\r\n", 2);
-    } else {
-      ok = out.write(line, n);
-    }
-    if (!ok || !out.flush()) return false;
-    start = end;
-  }
-  return true;
+  return ForEachPostedLine(message, [&out](const std::string& line) {
+    return out.write(line.data(), line.size()) && out.flush();
+  });
 }
 
 enum class PostOutcome { Taken, NotTaken, ConnectionLost };
@@ -191,7 +139,7 @@ void ReleasePostQueue() { PostQueueDrainer = 0; }
 QueuedPostsResult SendQueuedPosts(ServerConnection& conn, PostQueueReport& report, PCSZ queueFile,
                                   int skip) {
   QueuedPostsResult result;
-  QueueReader reader(queueFile);
+  PostQueueReader reader(queueFile);
   if (!reader.isOpen()) return result;
   if (skip == 0) report.starting();
   // Without a place for the messages that stay, sending would either lose
@@ -203,7 +151,7 @@ QueuedPostsResult SendQueuedPosts(ServerConnection& conn, PostQueueReport& repor
   }
   std::string message;
   int number = 0;
-  while (reader.next(message) == QueueReader::Message) {
+  while (reader.next(message) == PostQueueReader::Message) {
     ++number;
     PostOutcome outcome = PostOutcome::NotTaken;
     if (result.connectionLost) {
