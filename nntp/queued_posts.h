@@ -32,7 +32,7 @@ class PostQueueReport {
  public:
   // The queue holds something and sending starts.
   virtual void starting() {}
-  // Message `number` (from 1) is about to be sent: POST was answered "34".
+  // Message `number` (from 1) is about to be sent: POST was answered "340".
   virtual void posting(int number) {}
   // POST was answered otherwise; the message stays.
   virtual void refused() = 0;
@@ -72,7 +72,7 @@ void ReleasePostQueue();
 // ones, each with its own "post" command, its lines sent as stored up to and
 // including its lone "." line. Afterwards the file holds exactly the
 // messages that were not taken (the skipped ones included, a POST reply
-// other than "34", a "4" after the text, no reply, or an unfinished message
+// other than "340", a "4" after the text, no reply, or an unfinished message
 // at the end), followed by whatever was added meanwhile; with none left it
 // is deleted. Nothing happens when the file does not exist.
 QueuedPostsResult SendQueuedPosts(ServerConnection& conn, PostQueueReport& report,

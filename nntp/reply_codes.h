@@ -63,8 +63,10 @@ inline bool IsGroupSelected(const char* line) { return ReplyStartsWith(line, "2"
 inline bool IsDataFollowing(const char* line) { return ReplyStartsWith(line, "22"); }
 // STAT reply beginning with "2": the article exists.
 inline bool IsArticleFound(const char* line) { return ReplyStartsWith(line, "2"); }
-// POST reply beginning with "34": send the article.
-inline bool IsSendArticle(const char* line) { return ReplyStartsWith(line, "34"); }
+// POST reply beginning with "340": send the article. Only 340 asks for it;
+// after another 34x the text would go to a server that did not ask for it,
+// which reads its lines as commands.
+inline bool IsSendArticle(const char* line) { return ReplyStartsWith(line, "340"); }
 // Reply after a posted article beginning with "4": the post failed.
 inline bool IsPostFailed(const char* line) { return ReplyStartsWith(line, "4"); }
 

@@ -63,6 +63,8 @@ TEST_F(PostWorkerTest, GreetingAndRepliesDecideTextToneAndQueue) {
       {"502", "502 go away", Reply::Post(), "Connect to Internet First.", false, true, 0},
       {"POST 440", "200 ready", Reply{"440 posting not allowed"}, "Cannot post article, Server error.", false,
        true, 0},
+      {"POST 341", "200 ready", Reply{"341 something else"}, "Cannot post article, Server error.", false, true,
+       0},
       {"text 441", "200 ready", Reply::Post("441 posting failed"), "Server Error, Message Not Posted", true,
        true, 1},
       {"text 437", "200 ready", Reply::Post("437 rejected"), "Server Error, Message Not Posted", true, true, 1},

@@ -37,7 +37,7 @@ TEST(ReplyTests, PrefixTestsLookOnlyAtTheLeadingCharacters) {
          {"430 no such id\r\n", false}});
   Check(IsSendArticle, "post reply",
         {{"340 send article\r\n", true}, {"440 posting not allowed\r\n", false},
-         {"3", false}, {"", false}});
+         {"341 not the go-ahead\r\n", false}, {"34", false}, {"3", false}, {"", false}});
   Check(IsPostFailed, "reply after a post",
         {{"441 posting failed\r\n", true}, {"240 article posted\r\n", false},
          {"", false}});
