@@ -74,6 +74,29 @@ bool EndsLinesInCr(const char* block, std::size_t n) {
   return false;
 }
 
+// How far past the first block a file is searched for an LF before its lines
+// are taken to end in CR alone.
+constexpr std::size_t kLineFeedLookAhead = 64 * 1024;
+
+// Whether an LF comes within kLineFeedLookAhead bytes after the first block
+// (read from offset `from` without moving the file's position). A file with
+// CR LF line ends and lone CRs inside its first, long line (our own writers
+// make such files) has its first LF there; without this its rewrite, moving
+// that LF by a byte, would be read back in CR alone. A file that cannot be
+// read at an offset is judged by its first block.
+bool LineFeedFollows(int fd, std::size_t from) {
+  char look[4096];
+  for (std::size_t done = 0; done < kLineFeedLookAhead; ) {
+    ssize_t got;
+    do got = ::pread(fd, look, sizeof look, static_cast<off_t>(from + done));
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) return false;
+    if (std::memchr(look, '\n', static_cast<std::size_t>(got))) return true;
+    done += static_cast<std::size_t>(got);
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TextFile
@@ -132,7 +155,7 @@ bool TextFile::fill() {
   len_ = static_cast<std::size_t>(got);
   if (!sawData_) {
     sawData_ = true;
-    crLineEnds_ = EndsLinesInCr(buf_, len_);
+    crLineEnds_ = EndsLinesInCr(buf_, len_) && !LineFeedFollows(fd_, len_);
   }
   return true;
 }

@@ -6,8 +6,9 @@
 // gets() fills a buffer of the given size like the C runtime's fgets: at most
 // size - 1 characters, so a longer line arrives in pieces. NUL bytes are
 // dropped, so a line never ends early for a reader that measures it. A file
-// whose first block holds no LF, but CRs with text after them, ends its lines in a lone CR;
-// they read as '\n' like any other line end.
+// whose first block holds no LF, but CRs with text after them, and no LF in the
+// 64 KB after that block either, ends its lines in a lone CR; they read as
+// '\n' like any other line end.
 #pragma once
 #include "platform/types.h"
 #include <cstddef>

@@ -129,6 +129,13 @@ TEST(TextFile, ReadsDamagedBytesLineByLine) {
       {"CR-only file longer than a read block", "a\r" + std::string(9000, 'q') + "\rz\r",
        {"a\n", std::string(9000, 'q') + "\n", "z\n"}},
       {"lone CR in a file with LF line ends stays", "a\rb\r\n"s, {"a\rb\n"}},
+      // The CR LF of a long first line split by the first read block.
+      {"lone CR in a first line whose CR LF straddles the first block",
+       "a\rb" + std::string(8188, 'q') + "\r\nnext\r\n",
+       {"a\rb" + std::string(8188, 'q') + "\n", "next\n"}},
+      {"lone CR in a first line longer than the first block",
+       "a\rb" + std::string(9000, 'q') + "\r\nnext\r\n",
+       {"a\rb" + std::string(9000, 'q') + "\n", "next\n"}},
   };
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
