@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -43,6 +44,22 @@ bool SendAll(int fd, const char* data, std::size_t n) {
     n -= static_cast<std::size_t>(sent);
   }
   return true;
+}
+
+// Whether the client has closed its end (or the connection broke).
+bool PeerClosed(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Waits `ms` between two pieces of a trickle, ending early when the client
+// closes or the server stops, so a closed connection is seen at once.
+bool TrickleWait(int fd, int ms, const std::atomic<bool>& stopping) {
+  for (int waited = 0; waited < ms; waited += kTickMs) {
+    if (stopping || PeerClosed(fd)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kTickMs, ms - waited)));
+  }
+  return !stopping;
 }
 
 std::string Encode(const std::vector<std::string>& lines, bool raw) {
@@ -253,7 +270,7 @@ bool ScriptedNntpServer::sendReply(int fd, const Reply& reply) {
     for (const std::string& one : reply.lines) {
       const std::string bytes = Encode({one}, reply.raw);
       if (stopping_ || !SendAll(fd, bytes.data(), bytes.size())) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleMs));
+      if (!TrickleWait(fd, reply.trickleMs, stopping_)) return false;
     }
     return reply.then == Reply::Then::Continue || reply.then == Reply::Then::Silence;
   }
@@ -263,6 +280,24 @@ bool ScriptedNntpServer::sendReply(int fd, const Reply& reply) {
     return false;
   }
   if (!SendAll(fd, bytes.data(), bytes.size())) return false;
+  if (!reply.endless.empty()) {
+    // A client that stops reading fills the socket; the loop then waits in
+    // ticks so that stop() is never held up by a blocked send.
+    const std::string again = Encode(reply.endless, reply.raw);
+    std::size_t at = 0;
+    while (!stopping_) {
+      pollfd p{fd, POLLOUT, 0};
+      const int r = ::poll(&p, 1, kTickMs);
+      if (r < 0 && errno != EINTR) return false;
+      if (r <= 0) continue;
+      if (p.revents & (POLLHUP | POLLERR)) return false;
+      const ssize_t sent = ::send(fd, again.data() + at, again.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (sent <= 0) return false;
+      at = (at + static_cast<std::size_t>(sent)) % again.size();
+    }
+    return false;
+  }
   return reply.then == Reply::Then::Continue || reply.then == Reply::Then::Silence;
 }
 

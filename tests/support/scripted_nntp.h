@@ -49,6 +49,9 @@ class ScriptedNntpServer {
     // Send the lines one at a time with this many milliseconds between
     // them, as a server that trickles; 0 sends them at once.
     int trickleMs = 0;
+    // After the lines, send these again and again until the client closes
+    // the connection or the server stops: a reply without an end.
+    std::vector<std::string> endless;
     // After sending, read an article up to a line "." (as after a 340 reply),
     // record it and answer with `afterArticle`.
     bool readArticle = false;
