@@ -37,10 +37,17 @@ InstanceLock userDirectoryLock;
 // Returns false when another program runs in the user directory (the box has
 // been shown, and the program closes without touching the directory).
 bool LockStep(HWND hwndMain) {
-  if (!userDirectoryLock.acquire(kInstanceLockFileName)) {
-    AnotherInstanceRunning = 1;
-    CloseAfterFailedStart(hwndMain, kCaptionAlreadyRunning, kTextAlreadyRunning);
-    return false;
+  switch (userDirectoryLock.acquire(kInstanceLockFileName)) {
+    case LockResult::HeldElsewhere:
+      AnotherInstanceRunning = 1;
+      CloseAfterFailedStart(hwndMain, kCaptionAlreadyRunning, kTextAlreadyRunning);
+      return false;
+    case LockResult::NoLockFile:
+      // A directory where no lock file can be made is one where no other
+      // program can rewrite anything either: reading goes on, and every
+      // save there says that it failed.
+      return true;
+    case LockResult::Held: break;
   }
   // Nothing of this run is being rewritten yet: any temporary here is what
   // a program killed in mid-rewrite left.

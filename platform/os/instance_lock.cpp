@@ -35,21 +35,28 @@ bool IsRewriteTemporary(const char* name) {
 
 InstanceLock::~InstanceLock() { release(); }
 
-bool InstanceLock::acquire(PCSZ name) {
+LockResult InstanceLock::acquire(PCSZ name) {
   release();
   int fd;
   do fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  // In a read-only directory a lock file left there still tells whether
+  // another program holds it: flock needs no write access.
+  if (fd < 0) {
+    do fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+  }
+  if (fd < 0) return LockResult::NoLockFile;
   int rc;
   do rc = ::flock(fd, LOCK_EX | LOCK_NB);
   while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    const bool elsewhere = errno == EWOULDBLOCK;
     ::close(fd);
-    return false;
+    return elsewhere ? LockResult::HeldElsewhere : LockResult::NoLockFile;
   }
   fd_ = fd;
-  return true;
+  return LockResult::Held;
 }
 
 void InstanceLock::release() {

@@ -3,6 +3,14 @@
 #pragma once
 #include "platform/types.h"
 
+// What taking the lock found.
+enum class LockResult {
+  Held,           // this object holds it now
+  HeldElsewhere,  // another program (or another lock here) holds it
+  NoLockFile,     // the file cannot be made or opened (a directory no one
+                  // may write): there is nothing to lock
+};
+
 // An exclusive lock (flock) on a file, held while the object lives. Two
 // programs (or two locks in one program) never hold the same file at once;
 // the system lets the lock go when its holder ends, however it ends.
@@ -12,9 +20,9 @@ class InstanceLock {
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
-  // Creates `name` if missing and locks it without waiting. False when
-  // someone else holds it (or it cannot be opened).
-  bool acquire(PCSZ name);
+  // Creates `name` if missing and locks it without waiting. An existing
+  // file that may only be read is locked all the same.
+  LockResult acquire(PCSZ name);
   void release();
   bool held() const { return fd_ >= 0; }
 

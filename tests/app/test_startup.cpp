@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -138,7 +139,7 @@ TEST_F(StartupTest, ASecondProgramInTheUserDirectoryEndsAndTouchesNothing) {
         WriteFile(sandbox.file("header.txt"), "901\tfirst program's header\r\n");
         WriteFile(sandbox.file("group.sub.77-0.tmp"), "the first program's rewrite\r\n");
         InstanceLock first;
-        if (!first.acquire(sandbox.file("tidewell.lck").c_str())) std::_Exit(3);
+        if (first.acquire(sandbox.file("tidewell.lck").c_str()) != LockResult::Held) std::_Exit(3);
         SaveOnExit = 1;
         pmtest::ExpectMessageBox("TideWell", MBID_OK);
         ostest::SetSilentBeeps(true);
@@ -153,6 +154,20 @@ TEST_F(StartupTest, ASecondProgramInTheUserDirectoryEndsAndTouchesNothing) {
       },
       ExitedWithCode(0),
       "code=0 boxes=TideWell:TideWell is already running for this user.\\| header=1 temp=1 groups=0");
+}
+
+// A user directory where no lock file can be made (read-only; here the lock
+// file's name leads nowhere) holds no other program's work: reading starts
+// as usual instead of saying another program runs.
+TEST_F(StartupTest, NoLockFileIsNoOtherProgram) {
+  EXPECT_EXIT(
+      {
+        AppSandbox sandbox;
+        WriteFile(sandbox.file("news.rc"), "\n");
+        std::filesystem::create_symlink("no-such-directory/tidewell.lck", sandbox.file("tidewell.lck"));
+        RunAndReport(sandbox);
+      },
+      ExitedWithCode(0), "code=0 cwd=start boxes= logins=0 hashed=0 settings=0");
 }
 
 // A temporary left by a program killed in mid-rewrite goes at the next start.

@@ -16,11 +16,20 @@ namespace fs = std::filesystem;
 TEST(InstanceLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
   AppSandbox sandbox;
   InstanceLock first, second;
-  ASSERT_TRUE(first.acquire("tidewell.lck"));
-  EXPECT_FALSE(second.acquire("tidewell.lck"));
+  ASSERT_EQ(first.acquire("tidewell.lck"), LockResult::Held);
+  EXPECT_EQ(second.acquire("tidewell.lck"), LockResult::HeldElsewhere);
   EXPECT_FALSE(second.held());
   first.release();
-  EXPECT_TRUE(second.acquire("tidewell.lck"));
+  EXPECT_EQ(second.acquire("tidewell.lck"), LockResult::Held);
+}
+
+// Refused is told apart from impossible: a lock file that cannot be made is
+// no other holder.
+TEST(InstanceLock, ALockFileThatCannotBeMadeIsNoHolder) {
+  AppSandbox sandbox;
+  InstanceLock lock;
+  EXPECT_EQ(lock.acquire("no-such-directory/tidewell.lck"), LockResult::NoLockFile);
+  EXPECT_FALSE(lock.held());
 }
 
 TEST(InstanceLock, OnlyTheRewritesOwnTemporariesAreRemoved) {
