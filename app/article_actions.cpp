@@ -9,7 +9,10 @@
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
 #include "resources/article_action_ids.h"
+#include "platform/os/thread.h"
 #include "resources/resource_ids.h"
+#include "shell/flags.h"
+#include "shell/messages.h"
 #include "shell/windows.h"
 
 namespace {
@@ -63,10 +66,21 @@ void QuerySelectedAddress(char (&address)[kAddressBytes]) {
   std::memmove(address, address + begin, end - begin + 1);
 }
 
+// Hands article.txt to the spooler on a thread of its own, so that a spooler
+// slow to answer never holds the window.
+void PrintWorker(HWND hwndMain) {
+  if (DosCopy(kArticleFileName, kPrinterDevice, 0) != NO_ERROR)
+    WinPostMsg(hwndMain, UM_STATUSTEXT, MPFROMP(kTextPrintingFailed), 0);
+  --PrintsRunning;
+}
+
 }  // namespace
 
-void PrintCurrentArticle(HWND) {
-  if (DosCopy(kArticleFileName, kPrinterDevice, 0) != NO_ERROR) WinSetWindowText(StatusLine, kTextPrintingFailed);
+void PrintCurrentArticle(HWND hwndMain) {
+  ++PrintsRunning;
+  if (StartWorker(PrintWorker, hwndMain)) return;
+  --PrintsRunning;
+  WinSetWindowText(StatusLine, kTextPrintingFailed);
 }
 
 void OpenHeaderView(HWND hwndMain) {

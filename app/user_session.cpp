@@ -35,7 +35,8 @@ std::atomic<bool> loggedOut{false};
 // the next one once the directory changes.
 bool WorkersRunning() {
   return HeaderBusy != 0 || ArticleWorkerActive() || ConnectActive != 0 || DecodeBusy != 0 ||
-         GroupsBusy != 0 || SubscribeIdle == 0 || OfflineActive != 0 || nntp::PostQueueDrainer != 0;
+         GroupsBusy != 0 || SubscribeIdle == 0 || OfflineActive != 0 || nntp::PostQueueDrainer != 0 ||
+         PrintsRunning != 0;
 }
 
 // Saves what closing saves, removes the working files, and empties every

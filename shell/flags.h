@@ -11,6 +11,9 @@ inline std::atomic<int> OnlineMode{1};
 inline std::atomic<int> ConnectStarted{0};
 // The group lists are being rebuilt; the groups-panel switch is refused.
 inline std::atomic<int> GroupsBusy{0};
+// Prints handed to the spooler whose answer has not come; each print's
+// thread counts itself in and out.
+inline std::atomic<int> PrintsRunning{0};
 // A header load runs; opening another group is refused.
 inline std::atomic<int> HeaderBusy{0};
 // The panes being filled, one bit each: the header load's article list and

@@ -129,6 +129,24 @@ pid_t WaitFor(pid_t pid, int* status = nullptr) {
   return r;
 }
 
+// Waits at most `ms` for the child to end; one that has not is killed and
+// reaped, and -1 returned.
+constexpr int kChildPollMs = 10;
+pid_t WaitForAtMost(pid_t pid, int ms, int* status) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    pid_t r;
+    do r = ::waitpid(pid, status, WNOHANG);
+    while (r < 0 && errno == EINTR);
+    if (r != 0) return r;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kChildPollMs));
+  }
+  ::kill(pid, SIGKILL);
+  WaitFor(pid);
+  return -1;
+}
+
 // Starts a program nobody waits for; a thread of its own reaps it, so no
 // zombie is left behind.
 pid_t SpawnDetached(const Argv& argv, const SpawnIo& io) {
@@ -198,10 +216,11 @@ APIRET PrintFile(PCSZ source) {
   Record(startedPrograms, argv);
   SpawnIo io;
   io.quiet = true;
-  // lp only hands the job to the spooler, so waiting for its answer is short.
+  // lp only hands the job to the spooler, so its answer comes soon; one that
+  // waits for a spooler out of reach is given up on.
   const pid_t pid = Spawn(argv, io);
   int status = 0;
-  if (pid < 0 || WaitFor(pid, &status) != pid) return ERROR_GEN_FAILURE;
+  if (pid < 0 || WaitForAtMost(pid, PrintWaitMs, &status) != pid) return ERROR_GEN_FAILURE;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 

@@ -2,6 +2,7 @@
 // starting other programs, the process end.
 #pragma once
 #include "platform/types.h"
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,14 @@ APIRET DosCreateDir(PCSZ path, void* reserved = nullptr);
 APIRET DosSetCurrentDir(PCSZ path);
 // Copies a file. A destination of "prn" prints the text file through the
 // system's spooler (`lp`), started with argv and waited for: a missing
-// spooler, or one that refuses the job, fails the copy.
+// spooler, or one that refuses the job, fails the copy. So does one that has
+// not answered within PrintWaitMs (it is stopped then): a spooler that
+// cannot reach its server must not hold the caller for ever.
 APIRET DosCopy(PCSZ source, PCSZ target, ULONG options);
+
+// How long a print waits for lp to hand the job on; tests shorten it.
+constexpr int kPrintWaitMs = 60'000;
+inline std::atomic<int> PrintWaitMs{kPrintWaitMs};
 
 // Starting another program as an independent session.
 constexpr USHORT SSF_RELATED_INDEPENDENT = 0;

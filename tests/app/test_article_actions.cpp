@@ -19,6 +19,7 @@
 #include "resources/article_action_ids.h"
 #include "resources/command_ids.h"
 #include "resources/resource_ids.h"
+#include "shell/flags.h"
 #include "support/modal_dialog.h"
 #include "support/program_files.h"
 
@@ -158,6 +159,13 @@ TEST_F(ArticleActionsTest, SaveOffersMessageTxtAndACancelledDialogDoesNothing) {
 
 // ---------------------------------------------------------------- Print
 
+// Printing runs beside the window: the spooler's answer is waited for here.
+static bool WaitForPrints() {
+  const bool ended = pmtest::RunUntil([] { return PrintsRunning == 0; }, 30'000);
+  pmtest::RunFor(50);  // the status text posted at the end
+  return ended;
+}
+
 TEST_F(ArticleActionsTest, PrintHandsTheBodyToTheSpoolerAndTellsWhenThereIsNone) {
   FetchedArticle("Subject: Hello\r\n", "body line\r\n");
   const std::string args = File("lp.args");
@@ -165,6 +173,7 @@ TEST_F(ArticleActionsTest, PrintHandsTheBodyToTheSpoolerAndTellsWhenThereIsNone)
   PrependBinToPath();
   WinSetWindowText(StatusLine, "");
   Command(CMD_PRINT);
+  ASSERT_TRUE(WaitForPrints());
   EXPECT_EQ(ReadArgs(args), (Words{"article.txt"}));
   EXPECT_EQ(ReadBytes(File("lp.input")), ReadBytes(kArticleFileName));
   EXPECT_EQ(Text(StatusLine), "");
@@ -172,7 +181,39 @@ TEST_F(ArticleActionsTest, PrintHandsTheBodyToTheSpoolerAndTellsWhenThereIsNone)
   fs::remove(File("bin/lp"));
   UseOnlyBinOnPath();
   Command(CMD_TB_PRINT);
+  ASSERT_TRUE(WaitForPrints());
   EXPECT_EQ(Text(StatusLine), "Printing failed.");
+}
+
+// A spooler slow to answer holds neither the window nor, past its limit,
+// the print: the window goes on while it waits, and one that never answers
+// is given up on and said.
+TEST_F(ArticleActionsTest, ASpoolerSlowToAnswerDoesNotHoldTheWindow) {
+  FetchedArticle("Subject: Hello\r\n", "body line\r\n");
+  const std::string release = File("release");
+  // Waits (boundedly) until the test lets it go, then takes the file.
+  WriteStandIn(File("bin/lp"), File("lp.args"),
+               "i=0; while [ ! -e '" + release + "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+               "cat \"$1\" > '" + File("lp.input") + "'\n");
+  PrependBinToPath();
+  WinSetWindowText(StatusLine, "");
+  Command(CMD_PRINT);
+  EXPECT_EQ(PrintsRunning.load(), 1) << "the command returned while the spooler waits";
+  EXPECT_FALSE(fs::exists(File("lp.input")));
+  std::ofstream(release) << "go\n";
+  ASSERT_TRUE(WaitForPrints());
+  EXPECT_EQ(ReadBytes(File("lp.input")), ReadBytes(kArticleFileName));
+  EXPECT_EQ(Text(StatusLine), "");
+
+  // One that never answers.
+  PrintWaitMs = 300;
+  fs::remove(File("bin/lp"));
+  std::ofstream(File("bin/lp")) << "#!/bin/sh\nexec sleep 600\n";
+  fs::permissions(File("bin/lp"), fs::perms::owner_all);
+  Command(CMD_PRINT);
+  ASSERT_TRUE(WaitForPrints());
+  EXPECT_EQ(Text(StatusLine), "Printing failed.");
+  PrintWaitMs = kPrintWaitMs;
 }
 
 // ---------------------------------------------------------------- View Header
