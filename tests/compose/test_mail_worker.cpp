@@ -71,6 +71,8 @@ TEST_F(MailWorkerTest, RefusalsKeepTheMail) {
        tooSlow, false},
       {"a recipient reply of a byte every 100 ms", Reply{"220 ready"}, Reply{"250 ok"}, tooSlow, false,
        Reply::Trickle("250 recipient ok\r\n", 100)},
+      {"an answer to the text of a byte every 100 ms", Reply{"220 ready"}, Reply::Trickle("250 queued\r\n", 100),
+       tooSlow, true},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +82,8 @@ TEST_F(MailWorkerTest, RefusalsKeepTheMail) {
     Reply data{"354 go ahead"};
     data.readArticle = true;
     data.afterArticle = c.afterText.lines;
+    data.afterArticleRaw = c.afterText.raw;
+    data.afterArticleTrickleMs = c.afterText.trickleMs;
     srv.on("data", data);
     srv.on("rcpt", c.rcpt);
     srv.on("", Reply{"250 ok"});

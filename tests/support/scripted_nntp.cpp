@@ -368,6 +368,7 @@ void ScriptedNntpServer::serve(int fd) {
       Reply after(reply.afterArticle);
       after.then = reply.thenAfterArticle;
       after.raw = reply.afterArticleRaw;
+      after.trickleMs = reply.afterArticleTrickleMs;
       go = ended && sendReply(fd, after);
     }
   }

@@ -56,8 +56,9 @@ class ScriptedNntpServer {
     // record it and answer with `afterArticle`.
     bool readArticle = false;
     std::vector<std::string> afterArticle;
-    // Send afterArticle as it is, without adding line ends.
+    // Send afterArticle as it is, without adding line ends; and trickle it.
     bool afterArticleRaw = false;
+    int afterArticleTrickleMs = 0;
     // What follows the answer after the article (Close: the server hangs up
     // once the article has arrived, answering nothing when afterArticle is
     // empty).
