@@ -70,17 +70,6 @@ void ReadSectionLines(TextFile& in, Take take) {
   while (ReadHeaderLine(in, line, sizeof line) && !IsSectionEnd(line)) take(line);
 }
 
-// The data lines of a header file's subject, from and lines sections as
-// they were written to it (each with its CR LF, before the file's own line
-// end translation), one line per article in each, in the same order. The
-// converter that writes the file keeps them so that the sort after it need
-// not read the file back.
-struct HeaderSectionText {
-  std::string subjects, authors, lines;
-  std::size_t articles = 0;
-  bool filled = false;  // the lines stand for a header file written of them
-};
-
 // Reads a header or sort file into `records` (emptied first): the subject
 // section gives number and subject (from the blank on), the from and lines
 // sections author and lines, and with `readDepths` the fourth section the

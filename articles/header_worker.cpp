@@ -217,7 +217,7 @@ void AskThreadFields(nntp::ServerConnection& conn, long start, ArticleReferences
 // the server has neither: its refusal is then shown on the status line.
 bool DownloadHeaders(nntp::ServerConnection& conn, const nntp::ServerCapabilities& caps,
                      TextFile& header, HWND hwndMain, long start, long last,
-                     ArticleReferences& references, HeaderSectionText* kept, bool threadFields,
+                     ArticleReferences& references, KeptThreadRecords* kept, bool threadFields,
                      nntp::StatusSink& status) {
   const bool overview = HeaderOverviewAllowed != 0;
   const OverviewCommand first = overview ? FirstOverviewCommand(caps) : OverviewCommand::None;
@@ -241,9 +241,10 @@ bool DownloadHeaders(nntp::ServerConnection& conn, const nntp::ServerCapabilitie
 // The online part of a load: connect, select the group, and download its
 // headers into header.txt. False when the worker ends here (the reason is on
 // StatusLine); *raised tells whether articles were left out to keep the newest.
-// `kept` (when not null) receives header.txt's lines when an overview wrote it.
+// `kept` (when not null) collects the articles for the sorts when an
+// overview is read.
 bool FetchHeaders(nntp::WorkerScope& scope, HWND hwndMain, const HeaderStart& start, bool* raised,
-                  ArticleReferences& references, HeaderSectionText* kept) {
+                  ArticleReferences& references, KeptThreadRecords* kept) {
   const char* group = start.group;
   nntp::ServerConnection& conn = scope.connection();
   nntp::StatusSink& status = scope.status();
@@ -396,9 +397,9 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   bool raised = false;
   ArticleReferences references;
   const bool threaded = sortMethod == SortThreaded || sortMethod == SortThreads;
-  // The sorts take the articles from the lines an overview wrote to
-  // header.txt rather than read the file back.
-  HeaderSectionText kept;
+  // The sorts take the articles collected while an overview arrived rather
+  // than read header.txt back.
+  KeptThreadRecords kept;
   if (Connected == 0) raised = buildOfflineHeaderFile(group, references);
   else if (!FetchHeaders(scope, hwndMain, start, &raised, references, threaded ? &kept : nullptr))
     return;
@@ -410,7 +411,6 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   else if (sortMethod == SortThreads)
     madeTable = ReferenceThreadSortToTable(kHeaderFileName, kSortFileName, references, StatusLine,
                                            sorted, &kept);
-  kept = HeaderSectionText{};
   if (madeTable) {
     ReplaceArticleTable(sorted.data(), sorted.size());
   } else {

@@ -1,6 +1,7 @@
 // LIST OVERVIEW.FMT and one OVER (XOVER) reply into the header file.
 #include "articles/overview_download.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "articles/overview_sections.h"
@@ -63,13 +64,16 @@ OverviewCommand FirstOverviewCommand(const nntp::ServerCapabilities& caps) {
 
 OverviewRead ReadOverviewSections(nntp::ServerConnection& conn, OverviewCommand command, long first,
                                   long last, TextFile& header, ArticleReferences* references,
-                                  HeaderSectionText* kept, const std::function<void(LONG)>& progress) {
+                                  KeptThreadRecords* kept, const std::function<void(LONG)>& progress) {
   if (command == OverviewCommand::None) return OverviewRead::NotOffered;
   nntp::OverviewFormat format;
   if (!nntp::AskOverviewFormat(conn, format)) return OverviewRead::Lost;
   if (!AskRange(conn, command, first, last) || !conn.readLine()) return OverviewRead::Lost;
   const int code = nntp::ReplyNumber(conn.line);
   if (code != nntp::kReplyOverviewFollows && !IsEmptyRange(code)) return OverviewRead::NotOffered;
+  if (kept && last >= first)
+    kept->reserve(static_cast<std::size_t>(std::min<long long>(static_cast<long long>(last) - first + 1,
+                                                               kMaxArticles)));
   OverviewSections sections(format, header, references, kept);
   if (code != nntp::kReplyOverviewFollows) {
     sections.finish();

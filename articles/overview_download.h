@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "articles/header_sections.h"
+#include "articles/thread_sort.h"
 #include "data/article_references.h"
 #include "nntp/capabilities.h"
 #include "nntp/server_connection.h"
@@ -30,9 +30,9 @@ enum class OverviewRead {
 // `last` (to the group's end when `last` is below `first`), and writes the
 // reply into `header` as the subject, from and lines sections. A reply
 // saying the range holds no articles gives three empty sections. The
-// References go to `references` and the sections' data lines as written to
-// `kept`, each when it is not null; `progress` gets the percentage of the
+// References go to `references` and the articles for the sorts to `kept`,
+// each when it is not null; `progress` gets the percentage of the
 // range received each time it grows.
 OverviewRead ReadOverviewSections(nntp::ServerConnection& conn, OverviewCommand command, long first,
                                   long last, TextFile& header, ArticleReferences* references,
-                                  HeaderSectionText* kept, const std::function<void(LONG)>& progress);
+                                  KeptThreadRecords* kept, const std::function<void(LONG)>& progress);

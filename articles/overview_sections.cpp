@@ -38,14 +38,14 @@ void AppendSectionLine(std::string& to, std::string_view number, std::string_vie
 }  // namespace
 
 OverviewSections::OverviewSections(const nntp::OverviewFormat& format, TextFile& out,
-                                   ArticleReferences* references, HeaderSectionText* kept)
+                                   ArticleReferences* references, KeptThreadRecords* kept)
     : format_(format), out_(out), references_(references), kept_(kept) {
   lastPosition_ = std::max({format_.subject.position, format_.from.position, format_.lines.position,
                             references_ ? format_.references.position : 0,
                             references_ ? format_.messageId.position : 0,
                             references_ ? format_.date.position : 0});
   subjects_.reserve(kSubjectBlockBytes + kSubjectBlockBytes / 4);
-  out_.puts(kSubjectSectionStatus);
+  subjects_.append(kSubjectSectionStatus);
 }
 
 void OverviewSections::take(std::string_view piece) {
@@ -82,21 +82,19 @@ void OverviewSections::takeLine(std::string_view line) {
     return f.full ? WithoutHeaderName(fields[f.position]) : fields[f.position];
   };
   const std::string_view number = fields[0];
+  const std::size_t subjectAt = subjects_.size(), fromAt = authors_.size(), linesAt = lines_.size();
   AppendSectionLine(subjects_, number, value(format_.subject));
   AppendSectionLine(authors_, number, value(format_.from));
   AppendSectionLine(lines_, number, value(format_.lines));
+  if (kept_) {
+    kept_->add(std::string_view(subjects_).substr(subjectAt), std::string_view(authors_).substr(fromAt),
+               std::string_view(lines_).substr(linesAt));
+  }
   if (references_)
     references_->add(number, value(format_.references), value(format_.messageId), value(format_.date));
   ++articles_;
-  if (subjects_.size() - subjectsWritten_ >= kSubjectBlockBytes) writeSubjects();
-}
-
-// What has not gone to the file yet; kept subject lines stay in memory.
-void OverviewSections::writeSubjects() {
-  out_.write(subjects_.data() + subjectsWritten_, subjects_.size() - subjectsWritten_);
-  if (kept_) {
-    subjectsWritten_ = subjects_.size();
-  } else {
+  if (subjects_.size() >= kSubjectBlockBytes) {
+    out_.write(subjects_.data(), subjects_.size());
     subjects_.clear();
   }
 }
@@ -106,21 +104,15 @@ void OverviewSections::finish() {
   finished_ = true;
   if (!pending_.empty()) takeLine(pending_);
   pending_.clear();
-  writeSubjects();
-  out_.puts(".\r\n");
+  subjects_.append(".\r\n");
+  out_.write(subjects_.data(), subjects_.size());
   out_.puts(kFromSectionStatus);
   out_.write(authors_.data(), authors_.size());
   out_.puts(".\r\n");
   out_.puts(kLinesSectionStatus);
   out_.write(lines_.data(), lines_.size());
   out_.puts(".\r\n");
-  if (kept_) {
-    kept_->subjects = std::move(subjects_);
-    kept_->authors = std::move(authors_);
-    kept_->lines = std::move(lines_);
-    kept_->articles = static_cast<std::size_t>(articles_);
-    kept_->filled = true;
-  }
+  if (kept_) kept_->finish();
 }
 
 bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections,

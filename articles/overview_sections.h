@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "articles/header_sections.h"
+#include "articles/thread_sort.h"
 #include "data/article_references.h"
 #include "nntp/overview_format.h"
 #include "nntp/server_connection.h"
@@ -23,10 +23,10 @@ inline constexpr char kLinesSectionStatus[] = "221 lines fields follow\r\n";
 class OverviewSections {
  public:
   // Writes the subject section's status line to `out`. `references` may be
-  // null when they are not wanted; so may `kept`, which otherwise receives
-  // the sections' data lines as written once they are finished.
+  // null when they are not wanted; so may `kept`, which otherwise collects
+  // the articles for the sorts from each article's lines as written.
   OverviewSections(const nntp::OverviewFormat& format, TextFile& out, ArticleReferences* references,
-                   HeaderSectionText* kept = nullptr);
+                   KeptThreadRecords* kept = nullptr);
   OverviewSections(const OverviewSections&) = delete;
   OverviewSections& operator=(const OverviewSections&) = delete;
 
@@ -41,15 +41,13 @@ class OverviewSections {
 
  private:
   void takeLine(std::string_view line);
-  void writeSubjects();
 
   nntp::OverviewFormat format_;
   int lastPosition_ = 0;
   TextFile& out_;
   ArticleReferences* references_;
-  HeaderSectionText* kept_;
+  KeptThreadRecords* kept_;
   std::string subjects_, authors_, lines_;
-  std::size_t subjectsWritten_ = 0;  // how much of subjects_ is in the file
   std::string pending_;  // the start of a line longer than a read
   long articles_ = 0;
   bool finished_ = false;

@@ -162,9 +162,9 @@ void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferenc
 
 namespace {
 
-// Reads the header file (or its kept lines), orders it and writes the sort
+// Reads the header file (or takes the kept articles), orders it and writes the sort
 // file; true when one was written.
-bool OrderAndWrite(const char* headerFile, const HeaderSectionText* kept, const char* sortFile,
+bool OrderAndWrite(const char* headerFile, KeptThreadRecords* kept, const char* sortFile,
                    const ArticleReferences& fields, HWND statusLine,
                    std::vector<ThreadRecord>& records, bool* fromKept) {
   if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
@@ -185,7 +185,7 @@ void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
 
 bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
                                 const ArticleReferences& fields, HWND statusLine,
-                                std::vector<ArticleRecord>& table, const HeaderSectionText* kept) {
+                                std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
   std::vector<ThreadRecord> records;
   bool fromKept;
   return OrderAndWrite(headerFile, kept, sortFile, fields, statusLine, records, &fromKept) &&

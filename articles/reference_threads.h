@@ -32,4 +32,4 @@ void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
 bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
                                 const ArticleReferences& fields, HWND statusLine,
                                 std::vector<ArticleRecord>& table,
-                                const HeaderSectionText* kept = nullptr);
+                                KeptThreadRecords* kept = nullptr);

@@ -2,10 +2,11 @@
 #include "articles/thread_sort.h"
 
 #include <algorithm>
+#include <charconv>
+#include <unordered_map>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -53,17 +54,15 @@ void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairi
   });
 }
 
-// The next line of `text` from `at` on as ReadHeaderLine reads it back from
-// the file it was written to: the same bytes, or for a line longer than its
-// buffer the start, ended in CR LF. False at the end of the text, or for a
-// line the file could not give back as written (no line end, a NUL byte).
-bool NextLineAsRead(const std::string& text, std::size_t& at, std::string_view& line,
-                    std::string& cut) {
-  const std::size_t end = text.find('\n', at);
-  if (end == std::string::npos) return false;
-  line = std::string_view(text).substr(at, end + 1 - at);
-  at = end + 1;
-  if (line.find('\0') != std::string_view::npos) return false;
+// `written`, one line with its line end, as ReadHeaderLine reads it back
+// from the file it was written to: the same bytes, or for a line longer
+// than its buffer the start, ended in CR LF. False for a line the file
+// could not give back as written (no line end, one inside, a NUL byte).
+bool LineAsRead(std::string_view written, std::string_view& line, std::string& cut) {
+  if (written.empty() || written.find('\n') != written.size() - 1 ||
+      written.find('\0') != std::string_view::npos)
+    return false;
+  line = written;
   constexpr std::size_t kPiece = kHeaderLineBytes - 1;
   if (line.size() > kPiece) {
     cut.assign(line.substr(0, kHeaderLineBytes - 3));
@@ -109,35 +108,6 @@ bool NumbersUnique(const std::vector<ThreadRecord>& records) {
   return true;
 }
 
-// The records ReadThreadRecords would read from the file `text` was written
-// to, when reading it pairs the k-th line of each section with the k-th
-// article: every number once, no line that would end its section, each
-// from and lines line under its subject line's number, no more articles than
-// the table holds. False otherwise: only the file then settles the records.
-bool ThreadRecordsFromText(const HeaderSectionText& text, std::vector<ThreadRecord>& records) {
-  records.clear();
-  if (!text.filled || text.articles > kMaxArticles) return false;
-  records.reserve(text.articles);
-  std::size_t s = 0, f = 0, l = 0;
-  std::string cut;
-  std::string_view line;
-  for (std::size_t k = 0; k < text.articles; ++k) {
-    if (!NextLineAsRead(text.subjects, s, line, cut) || IsSectionEnd(line.data())) return false;
-    records.push_back(SubjectRecord(line));
-    ThreadRecord& r = records.back();
-    for (auto [from, at, field] : {std::tuple{&text.authors, &f, &ThreadRecord::fromLine},
-                                   std::tuple{&text.lines, &l, &ThreadRecord::linesLine}}) {
-      if (!NextLineAsRead(*from, *at, line, cut) || IsSectionEnd(line.data()) ||
-          LineNumber(line) != r.number)
-        return false;
-      (r.*field).assign(line);
-    }
-  }
-  // Nothing may follow: the file would hold those lines too.
-  return s == text.subjects.size() && f == text.authors.size() && l == text.lines.size() &&
-         NumbersUnique(records);
-}
-
 // Reads the from or lines section into `field` of the record with the same
 // article number; a line of an article the subject section lacks is dropped.
 void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairing& pairing,
@@ -149,22 +119,45 @@ void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records, ArticleP
   });
 }
 
-// The shell sort runs over the records' positions: the same steps over the
-// same comparisons give the same order, with four bytes moved per step
-// instead of a whole record; the records are then moved once into it.
+// Each record's place among the distinct sort keys. Two records' places
+// compare as their keys do bytewise (as CompareSubjects compares the
+// subjects), so the sort compares two numbers where it compared two strings.
+std::vector<std::uint32_t> KeyPlaces(const std::vector<ThreadRecord>& records) {
+  std::vector<std::uint32_t> place(records.size());
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+  ids.reserve(records.size());
+  std::vector<std::string_view> keys;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const auto [it, added] = ids.emplace(records[k].sortKey, static_cast<std::uint32_t>(keys.size()));
+    if (added) keys.push_back(records[k].sortKey);
+    place[k] = it->second;
+  }
+  std::vector<std::uint32_t> byKey(keys.size());
+  for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<std::uint32_t>(i);
+  std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<std::uint32_t> rank(keys.size());
+  for (std::size_t i = 0; i < byKey.size(); ++i) rank[byKey[i]] = static_cast<std::uint32_t>(i);
+  for (std::uint32_t& p : place) p = rank[p];
+  return place;
+}
+
+// The shell sort runs over the records' places and positions, one number
+// each: the same steps over the same comparisons give the same order, with
+// eight bytes moved per step instead of a whole record; the records are
+// then moved once into it.
 void ShellSort(std::vector<ThreadRecord>& records) {
-  std::vector<std::uint32_t> r(records.size());
-  for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<std::uint32_t>(k);
-  auto key = [&](std::uint32_t k) -> const std::string& { return records[k].sortKey; };
+  const std::vector<std::uint32_t> place = KeyPlaces(records);
+  std::vector<std::uint64_t> r(records.size());
+  for (std::size_t k = 0; k < r.size(); ++k) r[k] = std::uint64_t{place[k]} << 32 | k;
+  auto key = [](std::uint64_t v) { return v >> 32; };
   const long lo = 0, hi = static_cast<long>(r.size()) - 1;
   long h = static_cast<long>(r.size());
   while (h > 1) {
     h = h < 5 ? 1 : (5 * h - 1) / 11;
     for (long i = hi - h; i >= lo; --i) {
-      const std::uint32_t t = r[i];
+      const std::uint64_t t = r[i];
       long j = i + h;
-      // The folded keys compared bytewise order as CompareSubjects does.
-      while (j <= hi && key(t).compare(key(r[j])) > 0) {
+      while (j <= hi && key(t) > key(r[j])) {
         r[j - h] = r[j];
         j += h;
       }
@@ -173,28 +166,48 @@ void ShellSort(std::vector<ThreadRecord>& records) {
   }
   std::vector<ThreadRecord> sorted;
   sorted.reserve(records.size());
-  for (std::uint32_t k : r) sorted.push_back(std::move(records[k]));
+  for (std::uint64_t v : r) sorted.push_back(std::move(records[v & 0xffffffffu]));
   records.swap(sorted);
 }
 
-// A record without a line in a section gets an empty field, written with its
-// number so that every section keeps one line per article.
-void WriteField(TextFile& out, const ThreadRecord& r, const std::string& line) {
-  if (!line.empty()) {
-    out.write(line.data(), line.size());
-    return;
-  }
-  out.write(r.number.data(), r.number.size());
-  out.puts(" \r\n");
-}
+// The sort file's text gathered and handed to the file in blocks of about
+// this size rather than in a few bytes per call.
+constexpr std::size_t kSortBlockBytes = 64 * 1024;
 
-// Number, blank, text and line end, without formatting each line.
-void WriteLine(TextFile& out, const std::string& number, const std::string& text, const char* end) {
-  out.write(number.data(), number.size());
-  out.write(" ", 1);
-  out.write(text.data(), text.size());
-  out.puts(end);
-}
+class SortFileText {
+ public:
+  explicit SortFileText(TextFile& out) : out_(out) { block_.reserve(kSortBlockBytes + kSortBlockBytes / 4); }
+  SortFileText(const SortFileText&) = delete;
+  SortFileText& operator=(const SortFileText&) = delete;
+
+  void put(std::string_view text) { block_.append(text); }
+  // Number, blank, text and line end.
+  void line(std::string_view number, std::string_view text, std::string_view end) {
+    block_.append(number);
+    block_.push_back(' ');
+    block_.append(text);
+    block_.append(end);
+    if (block_.size() >= kSortBlockBytes) flush();
+  }
+  // A record without a line in a section gets an empty field, written with
+  // its number so that every section keeps one line per article.
+  void field(const ThreadRecord& r, const std::string& written) {
+    if (written.empty()) {
+      line(r.number, {}, "\r\n");
+      return;
+    }
+    block_.append(written);
+    if (block_.size() >= kSortBlockBytes) flush();
+  }
+  void flush() {
+    out_.write(block_.data(), block_.size());
+    block_.clear();
+  }
+
+ private:
+  TextFile& out_;
+  std::string block_;
+};
 
 // The table entry LoadArticleTable makes of r's lines in a sort file: the
 // subject from the blank after the number on, the from and lines values
@@ -229,12 +242,12 @@ bool PairsOneToOne(const std::vector<ThreadRecord>& records) {
 
 }  // namespace
 
-bool ReadRecordsToSort(const char* headerFile, const HeaderSectionText* kept, HWND statusLine,
+bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
                        std::vector<ThreadRecord>& records, bool* fromKept) {
   *fromKept = false;
   if (!TextFile(headerFile, TextFile::Read)) return false;
   Status(statusLine, "Sorting Messages.");
-  if (kept && ThreadRecordsFromText(*kept, records)) {
+  if (kept && kept->take(records)) {
     *fromKept = true;
     return true;
   }
@@ -254,10 +267,10 @@ bool TableFromSorted(std::vector<ThreadRecord>& records, bool fullSubjects, bool
 
 namespace {
 
-// Reads the header file (or its kept lines), sorts and writes the sort file;
+// Reads the header file (or takes the kept articles), sorts and writes the sort file;
 // true when one was written (more than two articles, and the file could be
 // replaced). *fromKept tells where the records came from.
-bool SortAndWrite(const char* headerFile, const HeaderSectionText* kept, const char* sortFile,
+bool SortAndWrite(const char* headerFile, KeptThreadRecords* kept, const char* sortFile,
                   HWND statusLine, std::vector<ThreadRecord>& records, bool* fromKept) {
   if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
   bool written = false;
@@ -272,19 +285,69 @@ bool SortAndWrite(const char* headerFile, const HeaderSectionText* kept, const c
 
 }  // namespace
 
+void KeptThreadRecords::reserve(std::size_t articles) { records_.reserve(articles); }
+
+// The article goes in when reading its lines back pairs them with it: the
+// from and lines lines under its subject line's number, none of the three
+// one that would end its section. The first that does not, or an article
+// past the table's size, leaves the records to the file.
+void KeptThreadRecords::add(std::string_view subjectLine, std::string_view fromLine,
+                            std::string_view linesLine) {
+  if (fileSettles_) return;
+  std::string_view line;
+  if (records_.size() >= kMaxArticles || !LineAsRead(subjectLine, line, cut_) ||
+      IsSectionEnd(line.data())) {
+    settle();
+    return;
+  }
+  ThreadRecord record = SubjectRecord(line);
+  for (auto [written, field] : {std::pair{fromLine, &ThreadRecord::fromLine},
+                                std::pair{linesLine, &ThreadRecord::linesLine}}) {
+    if (!LineAsRead(written, line, cut_) || IsSectionEnd(line.data()) || LineNumber(line) != record.number) {
+      settle();
+      return;
+    }
+    (record.*field).assign(line);
+  }
+  records_.push_back(std::move(record));
+}
+
+void KeptThreadRecords::finish() {
+  finished_ = true;
+  if (!fileSettles_ && !NumbersUnique(records_)) settle();
+}
+
+bool KeptThreadRecords::take(std::vector<ThreadRecord>& records) {
+  if (!finished_ || fileSettles_) return false;
+  records = std::move(records_);
+  records_.clear();
+  settle();
+  return true;
+}
+
+void KeptThreadRecords::settle() {
+  fileSettles_ = true;
+  records_ = std::vector<ThreadRecord>{};
+}
+
 bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects) {
   TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
   if (!rewrite) return false;
-  TextFile& out = rewrite.file();
-  out.puts("221 subject fields follow\n");
-  for (const auto& r : records) WriteLine(out, r.number, fullSubjects ? r.subject : r.baseSubject, "\r\n");
-  out.puts(".\n221 from fields follow\n");
-  for (const auto& r : records) WriteField(out, r, r.fromLine);
-  out.puts(".\n221 lines fields follow\n");
-  for (const auto& r : records) WriteField(out, r, r.linesLine);
-  out.puts(".\n221 re fields follow\n");
-  for (const auto& r : records) WriteLine(out, r.number, std::to_string(r.threadDepth), "\n");
-  out.puts(".\n");
+  SortFileText out(rewrite.file());
+  out.put("221 subject fields follow\n");
+  for (const auto& r : records) out.line(r.number, fullSubjects ? r.subject : r.baseSubject, "\r\n");
+  out.put(".\n221 from fields follow\n");
+  for (const auto& r : records) out.field(r, r.fromLine);
+  out.put(".\n221 lines fields follow\n");
+  for (const auto& r : records) out.field(r, r.linesLine);
+  out.put(".\n221 re fields follow\n");
+  char depth[16];
+  for (const auto& r : records) {
+    const auto written = std::to_chars(depth, depth + sizeof depth, r.threadDepth);
+    out.line(r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), "\n");
+  }
+  out.put(".\n");
+  out.flush();
   return rewrite.commit();
 }
 
@@ -336,7 +399,7 @@ void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLi
 void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileName, statusLine); }
 
 bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                       std::vector<ArticleRecord>& table, const HeaderSectionText* kept) {
+                       std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
   std::vector<ThreadRecord> records;
   bool fromKept;
   return SortAndWrite(headerFile, kept, sortFile, statusLine, records, &fromKept) &&

@@ -4,6 +4,7 @@
 #include "articles/header_sections.h"
 #include "platform/types.h"
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr const char* kHeaderFileName = "header.txt";
@@ -21,6 +22,33 @@ struct ThreadRecord {
   std::string fromLine;     // whole line of the from section, line end included
   std::string linesLine;    // whole line of the lines section, line end included
   int threadDepth = 0;
+};
+
+// The articles of a header file collected while it is written, each from
+// its three lines as they go to the file, so that the sorts need not read
+// the file back: what ReadThreadRecords would read, unless an article's
+// lines would read back otherwise (a number twice, a line that would end
+// its section, a from line under another number, more articles than the
+// table holds); then only the file settles them and nothing is kept.
+class KeptThreadRecords {
+ public:
+  // Room for this many articles.
+  void reserve(std::size_t articles);
+  // The subject, from and lines line of the next article as written, each
+  // with its line end.
+  void add(std::string_view subjectLine, std::string_view fromLine, std::string_view linesLine);
+  // The file is complete.
+  void finish();
+  // Moves the articles into `records`; false, with nothing moved, when the
+  // file is not complete or only the file settles them.
+  bool take(std::vector<ThreadRecord>& records);
+
+ private:
+  void settle();
+  std::vector<ThreadRecord> records_;
+  std::string cut_;  // a line as read back, when that is not as written
+  bool finished_ = false;
+  bool fileSettles_ = false;
 };
 
 // The articles of a header file, in its order (at most the table's size).
@@ -42,16 +70,16 @@ void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLi
 // the file back. False when no sort file was written, or when only reading
 // it back settles the table (a number twice, a line without its end): the
 // caller then reads the files as before. `kept`, when given, holds the
-// header file's lines as they were written to it: the articles are taken
+// articles collected while the header file was written: they are taken
 // from there unless only reading the file settles them.
 bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                       std::vector<ArticleRecord>& table, const HeaderSectionText* kept = nullptr);
+                       std::vector<ArticleRecord>& table, KeptThreadRecords* kept = nullptr);
 
 // For the sorts: the articles of the header file, taken from `kept` (when
-// given) where its lines read as the file's do, else from the file
-// (*fromKept tells which). "Sorting Messages." goes to `statusLine` first.
-// False when the file cannot be read.
-bool ReadRecordsToSort(const char* headerFile, const HeaderSectionText* kept, HWND statusLine,
+// given and usable), else read from the file (*fromKept tells which).
+// "Sorting Messages." goes to `statusLine` first. False when the file
+// cannot be read.
+bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
                        std::vector<ThreadRecord>& records, bool* fromKept);
 // The table LoadArticleTable reads from a sort file written of `records` (in
 // their order, with their subjects as written), made from the records and

@@ -208,8 +208,8 @@ void ExpectTableOfSortFile(const std::string& sortFile, const std::vector<Articl
 
 // The table made from the sorted articles in memory is the one reading
 // sort.txt back gives, field for field, whatever the header file held.
-// Where the header file came from an overview whose lines were kept, both
-// orders take the articles from those lines (header.txt is emptied before,
+// Where the header file came from an overview, both orders take the
+// articles collected while it was written (header.txt is emptied before,
 // so reading it would show) and give the sort file and the table the file
 // gives; where only reading the file settles the articles, it is read.
 TEST_F(ThreadSortTest, TheTableFromMemoryEqualsTheTableReadFromTheSortFile) {
@@ -273,17 +273,17 @@ TEST_F(ThreadSortTest, TheTableFromMemoryEqualsTheTableReadFromTheSortFile) {
   const std::string keptSort = dir_ + "/kept-sort.txt";
   for (const auto& c : kept) {
     SCOPED_TRACE(c.what);
-    HeaderSectionText text;
-    ArticleReferences fields;
-    {
-      TextFile out(header_.c_str(), TextFile::Write);
-      OverviewSections sections(nntp::DefaultOverviewFormat(), out, &fields, &text);
-      for (const std::string& line : c.overview) sections.take(line);
-      sections.finish();
-    }
     for (const bool byReferences : {false, true}) {
       SCOPED_TRACE(byReferences ? "threads by references" : "threaded");
-      auto sort = [&](const char* sortFile, std::vector<ArticleRecord>& table, const HeaderSectionText* k) {
+      KeptThreadRecords records;
+      ArticleReferences fields;
+      {
+        TextFile out(header_.c_str(), TextFile::Write);
+        OverviewSections sections(nntp::DefaultOverviewFormat(), out, &fields, &records);
+        for (const std::string& line : c.overview) sections.take(line);
+        sections.finish();
+      }
+      auto sort = [&](const char* sortFile, std::vector<ArticleRecord>& table, KeptThreadRecords* k) {
         std::remove(sortFile);
         return byReferences
                    ? ReferenceThreadSortToTable(header_.c_str(), sortFile, fields, 0, table, k)
@@ -295,7 +295,7 @@ TEST_F(ThreadSortTest, TheTableFromMemoryEqualsTheTableReadFromTheSortFile) {
       if (!c.fileSettles) {
         std::ofstream(header_, std::ios::binary) << "221 subject fields follow\r\n.\r\r\n";
       }
-      const bool made = sort(keptSort.c_str(), fromKept, &text);
+      const bool made = sort(keptSort.c_str(), fromKept, &records);
       ASSERT_TRUE(made || c.fileSettles);
       std::ofstream(header_, std::ios::binary) << header;
       EXPECT_EQ(ReadFile(keptSort), ReadFile(sort_));
