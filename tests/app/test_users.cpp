@@ -258,4 +258,34 @@ TEST_F(UsersTest, LogOutThenLogInAsAnotherUserKeepsEachUsersFiles) {
   EXPECT_EQ(fs::current_path(), fs::path(start_ + "/alicedir"));
 }
 
+// A save that fails at Log Out is shown before the next user comes; going on
+// without it leaves the file as it stood.
+TEST_F(UsersTest, ASaveThatFailsAtLogOutIsShownFirst) {
+  WriteUserList(kUserList);
+  fs::create_directory(start_ + "/bobdir");
+  std::ofstream(start_ + "/bobdir/group.sub", std::ios::binary) << "tw.bob\r\n1\r\n.\r\n.\r\n";
+  std::ofstream(start_ + "/bobdir/news.rc", std::ios::binary) << "\n\n\n\n\n0\n2\n";
+  EnterAliceDirectory();
+  std::ofstream("news.rc", std::ios::binary) << "\n\n\n\n\n0\n1\n";
+  ASSERT_TRUE(LoadSettings());
+  ASSERT_GE(AppendSubscribedGroup("tw.alice", 1), 0);
+  // A directory where group.sub goes: the rewrite cannot replace it.
+  fs::create_directory("group.sub");
+  pmtest::ClearShown();
+  pmtest::ExpectMessageBox("Not Saved", MBID_NO);
+  pmtest::ExpectDialog({DLG_LOGIN, {{DID_LOGIN_USERNAME, "bob"}, {DID_LOGIN_PASSWORD, "abcd"}}, DID_LOGIN_OK});
+  pmtest::ExpectMessageBox("Connection Failed, or Offline File Missing.", MBID_OK);
+  Command(CMD_LOG_OUT);
+  ASSERT_TRUE(pmtest::RunUntil([] { return ConnectActive == 0; }, 30'000));
+  pmtest::RunFor(50);
+
+  const auto boxes = pmtest::ShownMessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].caption, "Not Saved");
+  EXPECT_EQ(boxes[0].text, "Cannot save group.sub\n\nTry again? Choose No to go on without saving.");
+  EXPECT_TRUE(fs::is_directory(start_ + "/alicedir/group.sub"));
+  EXPECT_EQ(fs::current_path(), fs::path(start_ + "/bobdir"));
+  EXPECT_STREQ(LoggedInUser.name, "bob");
+}
+
 }  // namespace
