@@ -143,9 +143,9 @@ std::vector<std::uint32_t> KeyPlaces(const std::vector<ThreadRecord>& records) {
 
 // The shell sort runs over the records' places and positions, one number
 // each: the same steps over the same comparisons give the same order, with
-// eight bytes moved per step instead of a whole record; the records are
-// then moved once into it.
-void ShellSort(std::vector<ThreadRecord>& records) {
+// eight bytes moved per step instead of a whole record. The records stay
+// where they are; the result is their positions in sorted order.
+std::vector<std::uint32_t> ShellSortOrder(const std::vector<ThreadRecord>& records) {
   const std::vector<std::uint32_t> place = KeyPlaces(records);
   std::vector<std::uint64_t> r(records.size());
   for (std::size_t k = 0; k < r.size(); ++k) r[k] = std::uint64_t{place[k]} << 32 | k;
@@ -164,10 +164,19 @@ void ShellSort(std::vector<ThreadRecord>& records) {
       r[j - h] = t;
     }
   }
-  std::vector<ThreadRecord> sorted;
-  sorted.reserve(records.size());
-  for (std::uint64_t v : r) sorted.push_back(std::move(records[v & 0xffffffffu]));
-  records.swap(sorted);
+  std::vector<std::uint32_t> order(r.size());
+  for (std::size_t k = 0; k < r.size(); ++k) order[k] = static_cast<std::uint32_t>(r[k] & 0xffffffffu);
+  return order;
+}
+
+// Calls visit(record) for each record in `order` (all as they stand when null).
+template <class Records, class Visit>
+void InOrder(Records& records, const std::vector<std::uint32_t>* order, Visit visit) {
+  if (!order) {
+    for (auto& r : records) visit(r);
+    return;
+  }
+  for (std::uint32_t k : *order) visit(records[k]);
 }
 
 // The sort file's text gathered and handed to the file in blocks of about
@@ -257,11 +266,11 @@ bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND sta
 }
 
 bool TableFromSorted(std::vector<ThreadRecord>& records, bool fullSubjects, bool pairsKnown,
-                     std::vector<ArticleRecord>& table) {
+                     std::vector<ArticleRecord>& table, const std::vector<std::uint32_t>* order) {
   if (!pairsKnown && !PairsOneToOne(records)) return false;
   table.clear();
   table.reserve(records.size());
-  for (ThreadRecord& r : records) table.push_back(TableRecord(r, fullSubjects));
+  InOrder(records, order, [&](ThreadRecord& r) { table.push_back(TableRecord(r, fullSubjects)); });
   return true;
 }
 
@@ -271,13 +280,14 @@ namespace {
 // true when one was written (more than two articles, and the file could be
 // replaced). *fromKept tells where the records came from.
 bool SortAndWrite(const char* headerFile, KeptThreadRecords* kept, const char* sortFile,
-                  HWND statusLine, std::vector<ThreadRecord>& records, bool* fromKept) {
+                  HWND statusLine, std::vector<ThreadRecord>& records,
+                  std::vector<std::uint32_t>& order, bool* fromKept) {
   if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
   bool written = false;
   if (records.size() > 2) {
-    ShellSort(records);
+    order = ShellSortOrder(records);
     Status(statusLine, "Writting.");
-    written = WriteSortFile(sortFile, records, false);
+    written = WriteSortFile(sortFile, records, false, &order);
   }
   Status(statusLine, "Done Sorting.");
   return written;
@@ -330,22 +340,25 @@ void KeptThreadRecords::settle() {
   records_ = std::vector<ThreadRecord>{};
 }
 
-bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects) {
+bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects,
+                   const std::vector<std::uint32_t>* order) {
   TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
   if (!rewrite) return false;
   SortFileText out(rewrite.file());
   out.put("221 subject fields follow\n");
-  for (const auto& r : records) out.line(r.number, fullSubjects ? r.subject : r.baseSubject, "\r\n");
+  InOrder(records, order, [&](const ThreadRecord& r) {
+    out.line(r.number, fullSubjects ? r.subject : r.baseSubject, "\r\n");
+  });
   out.put(".\n221 from fields follow\n");
-  for (const auto& r : records) out.field(r, r.fromLine);
+  InOrder(records, order, [&](const ThreadRecord& r) { out.field(r, r.fromLine); });
   out.put(".\n221 lines fields follow\n");
-  for (const auto& r : records) out.field(r, r.linesLine);
+  InOrder(records, order, [&](const ThreadRecord& r) { out.field(r, r.linesLine); });
   out.put(".\n221 re fields follow\n");
   char depth[16];
-  for (const auto& r : records) {
+  InOrder(records, order, [&](const ThreadRecord& r) {
     const auto written = std::to_chars(depth, depth + sizeof depth, r.threadDepth);
     out.line(r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), "\n");
-  }
+  });
   out.put(".\n");
   out.flush();
   return rewrite.commit();
@@ -392,8 +405,9 @@ int CompareSubjects(const std::string& a, const std::string& b) {
 
 void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine) {
   std::vector<ThreadRecord> records;
+  std::vector<std::uint32_t> order;
   bool fromKept;
-  SortAndWrite(headerFile, nullptr, sortFile, statusLine, records, &fromKept);
+  SortAndWrite(headerFile, nullptr, sortFile, statusLine, records, order, &fromKept);
 }
 
 void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileName, statusLine); }
@@ -401,7 +415,8 @@ void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileNam
 bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
                        std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
   std::vector<ThreadRecord> records;
+  std::vector<std::uint32_t> order;
   bool fromKept;
-  return SortAndWrite(headerFile, kept, sortFile, statusLine, records, &fromKept) &&
-         TableFromSorted(records, false, fromKept, table);
+  return SortAndWrite(headerFile, kept, sortFile, statusLine, records, order, &fromKept) &&
+         TableFromSorted(records, false, fromKept, table, &order);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "articles/header_sections.h"
 #include "platform/types.h"
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +55,12 @@ class KeptThreadRecords {
 // The articles of a header file, in its order (at most the table's size).
 // False when the file cannot be read.
 bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records);
-// Writes a sort file of `records` in their order: each subject as the
-// server gave it (`fullSubjects`) or without its reply prefixes. False when
-// the file could not be replaced.
-bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects);
+// Writes a sort file of `records` in their order (or in `order`, their
+// positions, when given): each subject as the server gave it
+// (`fullSubjects`) or without its reply prefixes. False when the file could
+// not be replaced.
+bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects,
+                   const std::vector<std::uint32_t>* order = nullptr);
 
 // Reads header.txt and writes sort.txt in the current directory; with two
 // articles or fewer no sort file is written. Progress goes to `statusLine`
@@ -82,12 +85,13 @@ bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND status
 bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
                        std::vector<ThreadRecord>& records, bool* fromKept);
 // The table LoadArticleTable reads from a sort file written of `records` (in
-// their order, with their subjects as written), made from the records and
-// releasing them. False, with the records kept, when only reading the file
+// their order, or in `order` when given, with their subjects as written),
+// made from the records and releasing them. False, with the records kept, when only reading the file
 // back settles it; `pairsKnown` says it does not (records taken from kept
 // lines have every number once and every line whole).
 bool TableFromSorted(std::vector<ThreadRecord>& records, bool fullSubjects, bool pairsKnown,
-                     std::vector<ArticleRecord>& table);
+                     std::vector<ArticleRecord>& table,
+                     const std::vector<std::uint32_t>* order = nullptr);
 
 // The subject without its leading reply prefixes ("re:" in any case, and one
 // blank after each); *depth receives the number removed.
