@@ -97,6 +97,23 @@ bool LineFeedFollows(int fd, std::size_t from) {
   return false;
 }
 
+// Puts `temp` in `name`'s place. A working file's old contents are swapped
+// out and deleted rather than replaced by the rename: replacing a file by a
+// rename makes the file system write the new file's blocks out at once (so
+// that a crash cannot leave it empty), which costs milliseconds a working
+// file, rebuilt on every load, does not need. The name never stands empty.
+// Where there is no old regular file, or the file system cannot swap, the
+// rename does it.
+bool PutInPlace(const std::string& temp, const std::string& name, bool working) {
+  struct stat old;
+  if (working && ::lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temp.c_str());
+    return true;
+  }
+  return ::rename(temp.c_str(), name.c_str()) == 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TextFile
@@ -336,7 +353,7 @@ bool TextFileRewrite::commit() {
     ok = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
   }
-  if (ok) ok = ::rename(temp_.c_str(), name_.c_str()) == 0;
+  if (ok) ok = PutInPlace(temp_, name_, keeping_ == Working);
   if (!ok) {
     ::unlink(temp_.c_str());
     return false;

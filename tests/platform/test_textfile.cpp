@@ -259,6 +259,31 @@ TEST(TextFileRewrite, CommitReplacesAndAbandonKeepsTheOldFile) {
   }
 }
 
+// A working file takes the place of what stood under its name only where
+// that was a file: where nothing stood it is simply there, and a directory
+// of that name stays where it is.
+TEST(TextFileRewrite, WorkingFileWhereNothingOrADirectoryStood) {
+  for (const bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "a directory" : "nothing");
+    TempDir dir;
+    const std::string name = dir.file("sort.txt");
+    if (directory) fs::create_directory(name);
+    {
+      TextFileRewrite rw(name.c_str(), TextFileRewrite::Working);
+      rw.puts("sorted\n");
+      EXPECT_EQ(rw.commit(), !directory);
+    }
+    if (directory) {
+      EXPECT_TRUE(fs::is_directory(name));
+    } else {
+      EXPECT_EQ(ReadBytes(name), "sorted\r\n");
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"sort.txt"});
+  }
+}
+
 TEST(TextFileRewrite, UnwritableDirectoryLeavesNothingOpen) {
   TempDir dir;
   std::string name = dir.path() + "/no-such-dir/file.txt";
