@@ -150,13 +150,15 @@ void ShowServerWords(HWND hwndMain, const nntp::ServerConnection& conn) {
 
 // ---------------------------------------------------------------- online
 
-// head.txt anew; the HEAD reply goes in when it carries the header.
-void FetchHead(nntp::ServerConnection& conn, const char* number) {
+// head.txt anew; the HEAD reply goes in when it carries the header. False
+// when head.txt cannot be saved: the view would show the header of the
+// article fetched before.
+bool FetchHead(nntp::ServerConnection& conn, const char* number) {
   TextFileRewrite head(kHeadFileName, TextFileRewrite::Working);
-  if (!head) return;
+  if (!head) return false;
   if (conn.send("head %s\r\n", number) && conn.readLine() && nntp::IsDataFollowing(conn.line))
     nntp::CopyReplyToFile(head.file(), conn);
-  head.commit();
+  return head.commit();
 }
 
 // The body lines after the BODY status line, into article.txt, up to the
@@ -203,7 +205,12 @@ Body FetchBody(HWND hwndMain, nntp::ServerConnection& conn, const char* number) 
     PostStatus(hwndMain, nntp::kTextReplyTooLong);
     return Body::None;
   }
-  article.commit();
+  // A full disk takes the writes and fails only here: nothing of the body
+  // is in article.txt, so nothing is shown as done.
+  if (!article.commit()) {
+    PostStatus(hwndMain, kTextCannotSaveArticleFile);
+    return Body::None;
+  }
   if (complete) return Body::Whole;
   // Closed, silent, or longer than any body the program takes.
   PostStatus(hwndMain, conn.endText());
@@ -246,7 +253,11 @@ bool FetchOnline(HWND hwndMain, const ArticleRequest& request) {
     PostStatus(hwndMain, kTextUnsendableNumber);
     return false;
   }
-  FetchHead(conn, request.number);
+  if (!FetchHead(conn, request.number)) {
+    conn.close();
+    PostStatus(hwndMain, kTextCannotSaveHeadFile);
+    return false;
+  }
   const Body body = FetchBody(hwndMain, conn, request.number);
   conn.close();
   if (body == Body::None) return false;

@@ -11,6 +11,7 @@ inline constexpr char kTextLoadingArticle[] = "Loading article...";
 inline constexpr char kTextArticleDone[] = "Done.";
 inline constexpr char kTextUnsendableNumber[] = "This article number cannot be sent to the server.";
 inline constexpr char kTextCannotSaveArticleFile[] = "Cannot save article.txt";
+inline constexpr char kTextCannotSaveHeadFile[] = "Cannot save head.txt";
 inline constexpr char kTextArticleOffline[] = "Offline.";
 
 

@@ -203,6 +203,37 @@ TEST_F(ArticleFetchTest, ABodyLongerThanTheProgramTakesIsNeitherShownNorKept) {
   EXPECT_EQ(ViewBusy.load(), 0);
 }
 
+// A fetch whose files cannot be saved (on a full disk the writes go into
+// the temporary and only the commit fails; here a directory stands where
+// the file goes) shows nothing and says which file it could not save, never
+// "Done." over an empty body or the header of the article before.
+TEST_F(ArticleFetchTest, AFetchWhoseFilesCannotBeSavedShowsNothingAndSaysSo) {
+  const struct {
+    const char* file;
+    const char* status;
+  } cases[] = {
+      {"head.txt", "Cannot save head.txt"},
+      {"article.txt", "Cannot save article.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScriptedNntpServer srv;
+    ServeGroupAndHead(srv);
+    srv.on("body", Reply::Multi("222 1 <a@test> body", {"the body"}));
+    ASSERT_TRUE(srv.start());
+    UseServer(srv.server());
+    std::filesystem::remove(c.file);
+    std::filesystem::create_directory(c.file);
+
+    ASSERT_TRUE(Fetch(kGroup, "1"));
+
+    EXPECT_EQ(Text(StatusLine), c.status);
+    EXPECT_EQ(ViewText(), "");
+    EXPECT_EQ(ViewBusy.load(), 0);
+    std::filesystem::remove(c.file);
+  }
+}
+
 TEST_F(ArticleFetchTest, ABodyRefusedAfterItsStatShowsTheServersWords) {
   ScriptedNntpServer srv;
   ServeGroupAndHead(srv);
