@@ -268,14 +268,28 @@ bool FetchOnline(HWND hwndMain, const ArticleRequest& request) {
 
 // ---------------------------------------------------------------- offline
 
-void FetchOffline(HWND hwndMain, const ArticleRequest& request) {
+// True when the article's files were written (or it is not in the file,
+// which leaves article.txt empty as before); false when they could not be
+// saved, which shows nothing: the files still hold the article before.
+bool FetchOffline(HWND hwndMain, const ArticleRequest& request) {
   nntp::WorkerScope scope(StatusLine);
-  extractOfflineArticle(request.group, request.number);
+  const OfflineExtract got = extractOfflineArticle(request.group, request.number);
   ViewPane pane(hwndMain);
   WinSetWindowText(ArticleView, "");
   pane.cover();
+  switch (got) {
+    case OfflineExtract::HeadNotSaved:
+      WinSetWindowText(StatusLine, kTextCannotSaveHeadFile);
+      return false;
+    case OfflineExtract::ArticleNotSaved:
+      WinSetWindowText(StatusLine, kTextCannotSaveArticleFile);
+      return false;
+    case OfflineExtract::Found:
+    case OfflineExtract::NotFound: break;
+  }
   ShowArticleFiles();
   WinSetWindowText(StatusLine, kTextArticleOffline);
+  return true;
 }
 
 // The thread. Fetches the article last asked for with StartArticleWorker,
@@ -283,9 +297,7 @@ void FetchOffline(HWND hwndMain, const ArticleRequest& request) {
 void ArticleWorker(HWND hwndMain) {
   ArticleRequest request;
   while (TakeRequest(request)) {
-    if (Connected == 0)
-      FetchOffline(hwndMain, request);
-    else if (!FetchOnline(hwndMain, request))
+    if (!(Connected == 0 ? FetchOffline(hwndMain, request) : FetchOnline(hwndMain, request)))
       ReportNoBody(hwndMain, request);
   }
 }

@@ -39,8 +39,8 @@ bool IsReplyOf(const char* line, long number) {
 
 }  // namespace
 
-bool ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ headFile,
-                             PCSZ articleFile) {
+OfflineExtract ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ headFile,
+                                       PCSZ articleFile) {
   TextFileRewrite article(articleFile);
   OfflineFileReader in(offlineFile);
   const long wanted = RequestedNumber(number);
@@ -49,13 +49,13 @@ bool ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ hea
     found = in.next() && IsReplyOf(in.line, wanted);
   if (!found) {
     article.commit();
-    return false;
+    return OfflineExtract::NotFound;
   }
   TextFileRewrite head(headFile);
   head.puts(in.line);
   // The header lines, up to the empty line (or an entry cut short).
   while (in.next() && in.inEntry() && !in.atEmptyLine()) head.puts(in.line);
-  head.commit();
+  if (!head.commit()) return OfflineExtract::HeadNotSaved;
   // The body as the online fetch stores it: the empty line before it, the
   // transfer form's doubled leading dot and the end line are left out.
   if (in.atEmptyLine()) {
@@ -64,11 +64,12 @@ bool ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ hea
       article.puts(stuffed ? in.line + 1 : in.line);
     }
   }
-  article.commit();
-  return true;
+  return article.commit() ? OfflineExtract::Found : OfflineExtract::ArticleNotSaved;
 }
 
-void extractOfflineArticle(PCSZ group, PCSZ number) {
-  if (ExtractOfflineArticleTo(kOfflineMessageFileName, group, number, "head.txt", "article.txt"))
-    DosBeep(kExtractedBeepHz, kExtractedBeepMs);
+OfflineExtract extractOfflineArticle(PCSZ group, PCSZ number) {
+  const OfflineExtract got =
+      ExtractOfflineArticleTo(kOfflineMessageFileName, group, number, "head.txt", "article.txt");
+  if (got == OfflineExtract::Found) DosBeep(kExtractedBeepHz, kExtractedBeepMs);
+  return got;
 }

@@ -9,8 +9,14 @@
 // without the end line). article.txt is left empty when the
 // file or the article is missing, and head.txt is then not touched. A found
 // article ends with a short tone.
-void extractOfflineArticle(PCSZ group, PCSZ number);
+enum class OfflineExtract {
+  Found,
+  NotFound,
+  HeadNotSaved,     // found, but head.txt could not be written (a full disk)
+  ArticleNotSaved,  // found, but article.txt could not be written
+};
+OfflineExtract extractOfflineArticle(PCSZ group, PCSZ number);
 
-// The same from and to named files; true when the article was found.
-bool ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ headFile,
-                             PCSZ articleFile);
+// The same from and to named files.
+OfflineExtract ExtractOfflineArticleTo(PCSZ offlineFile, PCSZ group, PCSZ number, PCSZ headFile,
+                                       PCSZ articleFile);

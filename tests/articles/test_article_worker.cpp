@@ -4,6 +4,7 @@
 #include "article_fetch_fixture.h"
 
 #include "nntp/server_connection.h"
+#include "offline/offline_fixture.h"
 #include "support/scripted_nntp.h"
 
 #include <algorithm>
@@ -210,18 +211,25 @@ TEST_F(ArticleFetchTest, ABodyLongerThanTheProgramTakesIsNeitherShownNorKept) {
 TEST_F(ArticleFetchTest, AFetchWhoseFilesCannotBeSavedShowsNothingAndSaysSo) {
   const struct {
     const char* file;
+    bool offline;  // from the offline message file
     const char* status;
   } cases[] = {
-      {"head.txt", "Cannot save head.txt"},
-      {"article.txt", "Cannot save article.txt"},
+      {"head.txt", false, "Cannot save head.txt"},
+      {"article.txt", false, "Cannot save article.txt"},
+      {"head.txt", true, "Cannot save head.txt"},
+      {"article.txt", true, "Cannot save article.txt"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(std::string(c.file) + (c.offline ? " offline" : ""));
     ScriptedNntpServer srv;
     ServeGroupAndHead(srv);
     srv.on("body", Reply::Multi("222 1 <a@test> body", {"the body"}));
     ASSERT_TRUE(srv.start());
     UseServer(srv.server());
+    if (c.offline) {
+      Connected = 0;
+      twtest::WriteTextFile("tidewell.off", offlinetest::Entry(kGroup, 1));
+    }
     std::filesystem::remove(c.file);
     std::filesystem::create_directory(c.file);
 

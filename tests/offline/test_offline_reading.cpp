@@ -31,7 +31,8 @@ struct OfflineFiles {
     return ReadTextFile(header.c_str());
   }
   bool extract(const char* group, const char* number) {
-    return ExtractOfflineArticleTo(off.c_str(), group, number, head.c_str(), article.c_str());
+    return ExtractOfflineArticleTo(off.c_str(), group, number, head.c_str(), article.c_str()) ==
+           OfflineExtract::Found;
   }
 };
 
