@@ -28,13 +28,17 @@ class WorkerScope {
  public:
   // A worker without a busy flag of its own.
   explicit WorkerScope(HWND statusLine) : status_(statusLine) {}
-  // `busy` is set to `valueAtEnd` when the worker ends, however it ends.
+  // `busy` is set to `valueAtEnd` when the worker ends, however it ends,
+  // and whoever waits on it (std::atomic::wait) is woken.
   WorkerScope(HWND statusLine, std::atomic<int>& busy, int valueAtEnd)
       : status_(statusLine), busy_(&busy), valueAtEnd_(valueAtEnd) {}
   ~WorkerScope() {
     for (TextFile& f : files_) f.close();
     connection_.close();
-    if (busy_) busy_->store(valueAtEnd_);
+    if (busy_) {
+      busy_->store(valueAtEnd_);
+      busy_->notify_all();
+    }
   }
   WorkerScope(const WorkerScope&) = delete;
   WorkerScope& operator=(const WorkerScope&) = delete;

@@ -161,7 +161,7 @@ double OpenGroup(HWND hwndMain, const std::string& server) {
   WinSendMsg(ArticleListBox, LM_DELETEALL, 0, 0);
   SetCurrentGroup(InnServer::kBigGroup);
   if (!StartHeaderWorker(hwndMain)) return -1;
-  if (!pmtest::RunUntil([] { return HeaderBusy == 0; }, kLoadWaitMs)) return -1;
+  if (!pmtest::RunUntilFlag(HeaderBusy, 0, kLoadWaitMs)) return -1;
   return MsSince(start);
 }
 

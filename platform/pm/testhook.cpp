@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 // Qt's own entry for shortcut matching, the one its test library uses for
 // synthetic keys.
@@ -231,6 +232,27 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     ok = done();
   }
   return ok;
+}
+
+bool RunUntilFlag(std::atomic<int>& flag, int value, int timeoutMs) {
+  pmi::EnsureApp();
+  if (flag.load() == value) return true;
+  QEventLoop loop;
+  std::atomic<bool> stop{false};
+  // The waiter sleeps on the flag itself and posts the loop's end to the
+  // main thread, so the loop ends the moment the value is stored rather than
+  // at the next turn of a polling timer.
+  std::thread waiter([&] {
+    for (int seen = flag.load(); seen != value && !stop.load(); seen = flag.load()) flag.wait(seen);
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  stop = true;
+  flag.notify_all();
+  waiter.join();
+  // The waiter's quit may still be queued: it goes with the loop.
+  return flag.load() == value;
 }
 
 void RunFor(int ms) {

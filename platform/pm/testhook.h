@@ -3,6 +3,7 @@
 // without a display (QT_QPA_PLATFORM=offscreen).
 #pragma once
 #include "platform/pm/pm.h"
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -61,6 +62,11 @@ void StopWatching();
 // Runs the event loop until `done` returns true or `timeoutMs` passes.
 // Returns done()'s last value.
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop until `flag` holds `value` or `timeoutMs` passes, and
+// wakes as soon as it does: whoever stores the value must call
+// flag.notify_all() after it (WorkerScope does for a worker's busy flag).
+// Returns whether the flag holds the value.
+bool RunUntilFlag(std::atomic<int>& flag, int value, int timeoutMs = 5000);
 // Runs the event loop for `ms` milliseconds.
 void RunFor(int ms);
 
