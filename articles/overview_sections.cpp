@@ -2,7 +2,13 @@
 #include "articles/overview_sections.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,18 +121,133 @@ void OverviewSections::finish() {
   if (kept_) kept_->finish();
 }
 
+namespace {
+
+// The reply is handed from the reading thread to the parse in blocks of
+// about this size...
+constexpr std::size_t kPieceBlockBytes = 32 * 1024;
+// ...and at most this many blocks wait for the parse; the reader waits when
+// they are all full.
+constexpr std::size_t kMaxWaitingBlocks = 16;
+// Each piece in a block starts with one of these and ends in a NUL byte
+// (pieces never hold one).
+constexpr char kLineStart = 'S';
+constexpr char kLineRest = 'C';
+
+// Reads the data lines of the reply on a thread of its own while the caller
+// parses them. On loopback the reply comes as fast as it is read, so every
+// microsecond spent on a line between two reads delays the whole reply; this
+// way the reader only copies each piece into a block. The allocations of
+// the parse stay on the caller's thread. The pieces come out in the order
+// read, each as it was read.
+class ReplyReader {
+ public:
+  explicit ReplyReader(nntp::ServerConnection& conn) : conn_(conn), thread_([this] { run(); }) {}
+  ~ReplyReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    room_.notify_all();
+    thread_.join();
+  }
+  ReplyReader(const ReplyReader&) = delete;
+  ReplyReader& operator=(const ReplyReader&) = delete;
+
+  // The next block of pieces into `block` (the last one given back for
+  // reuse); false once the reply has ended and every block was given.
+  bool next(std::string& block) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!block.empty()) {
+      block.clear();
+      spare_.push_back(std::move(block));
+    }
+    ready_.wait(lock, [this] { return !waiting_.empty() || ended_; });
+    if (waiting_.empty()) {
+      if (error_) std::rethrow_exception(error_);
+      return false;
+    }
+    block = std::move(waiting_.front());
+    waiting_.pop_front();
+    lock.unlock();
+    room_.notify_one();
+    return true;
+  }
+  // Whether the reply's "." line arrived; known once next() gave false.
+  bool terminated() const { return terminated_; }
+
+ private:
+  void run() {
+    std::string current;
+    try {
+      while (conn_.readLine()) {
+        const bool start = !conn_.lineIsContinuation();
+        if (start && nntp::IsTerminatorLine(conn_.line)) {
+          terminated_ = true;
+          break;
+        }
+        current.push_back(start ? kLineStart : kLineRest);
+        current.append(conn_.line);
+        current.push_back('\0');
+        if (current.size() >= kPieceBlockBytes && !handOver(current)) break;
+      }
+      handOver(current);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      error_ = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    ready_.notify_one();
+  }
+
+  // False when the parse has stopped taking blocks.
+  bool handOver(std::string& current) {
+    if (current.empty()) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return waiting_.size() < kMaxWaitingBlocks || stopped_; });
+    if (stopped_) return false;
+    waiting_.push_back(std::move(current));
+    current = std::string();
+    if (!spare_.empty()) {
+      current = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    lock.unlock();
+    ready_.notify_one();
+    return true;
+  }
+
+  nntp::ServerConnection& conn_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<std::string> waiting_;
+  std::vector<std::string> spare_;
+  bool ended_ = false, stopped_ = false, terminated_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last, so it starts once the rest is made
+};
+
+}  // namespace
+
 bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections,
                        const std::function<void(const char*)>& onLine) {
   bool ended = false;
-  while (conn.readLine()) {
-    if (!conn.lineIsContinuation()) {
-      if (nntp::IsTerminatorLine(conn.line)) {
-        ended = true;
-        break;
+  {
+    ReplyReader reader(conn);
+    std::string block;
+    while (reader.next(block)) {
+      for (std::size_t at = 0; at < block.size();) {
+        const std::size_t end = block.find('\0', at);
+        const char* piece = block.c_str() + at + 1;
+        if (block[at] == kLineStart && onLine) onLine(piece);
+        sections.take(std::string_view(piece, end - at - 1));
+        at = end + 1;
       }
-      if (onLine) onLine(conn.line);
     }
-    sections.take(conn.line);
+    ended = reader.terminated();
   }
   sections.finish();
   return ended;
