@@ -47,13 +47,14 @@ void ListNewGroup(const char* name, long count) {
 }
 
 // Asks the server for the group: true with its estimated article count when
-// it exists (a 211 reply that carries the count).
+// it exists (a whole "211 count low high" reply; a count from a damaged one
+// would stand in the list until the next update).
 bool GroupExists(nntp::ServerConnection& conn, const char* group, long& count) {
   if (!nntp::SelectGroup(conn, group)) return false;
   nntp::GroupReply reply;
-  const int numbers = nntp::ParseGroupReply(conn.line, reply);
+  const int found = nntp::ParseGroupReply(conn.line, reply);
   count = reply.count;
-  return reply.code == nntp::kReplyGroupSelected && numbers >= 2;
+  return nntp::IsGroupRange(reply, found);
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ class SubscribeTest : public GroupListWindowTest {
     server_.reply(kOs2, "211 1234 1 1234 comp.os.os2");
     server_.reply(kApps, "211 12 3 14 comp.os.os2.apps");
     server_.reply("tw.bare", "211");
+    server_.reply("tw.short", "211 6 101");
+    server_.reply("tw.negative", "211 5 1 -9223372036854775808");
+    server_.reply("tw.upside", "211 -5 10 2");
     server_.reply("tw.auth.needed", "480 Authentication required");
     ASSERT_TRUE(server_.start());
     UseServer(server_.server().server());
@@ -118,6 +121,9 @@ TEST_F(SubscribeTest, WhatTheServerOrTheTableRefusesChangesNothing) {
       {"subscribed already", kApps, false, "", "Already Subscribed"},
       {"a group the server lacks", "tw.missing", false, "", "Error, Not Subscribed."},
       {"a group reply without its numbers", "tw.bare", false, "", "Error, Not Subscribed."},
+      {"a group reply without its high number", "tw.short", false, "", "Error, Not Subscribed."},
+      {"a group reply with a negative high number", "tw.negative", false, "", "Error, Not Subscribed."},
+      {"a group reply with a negative count", "tw.upside", false, "", "Error, Not Subscribed."},
       {"a group the server will not show without a login", "tw.auth.needed", false, "",
        "Error, Not Subscribed."},
       {"a refused login", kOs2, true, "wrong", "Invalid Login Name or Password"},
