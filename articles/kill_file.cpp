@@ -42,17 +42,25 @@ std::vector<std::string> ReadKillFile(const char* fileName) {
   return patterns;
 }
 
+std::string KillPatternAsWritten(const std::string& pattern) {
+  // A cut that ends in CRs drops them: read back they would go with the
+  // line end, and the pattern would change from one rewrite to the next.
+  std::string cut = pattern.substr(0, kKillPatternChars);
+  if (cut.size() < pattern.size())
+    while (!cut.empty() && cut.back() == '\r') cut.pop_back();
+  return cut;
+}
+
 bool WriteKillFile(const char* fileName, const std::vector<std::string>& patterns) {
   TextFileRewrite out(fileName);
   if (!out) return false;
   bool ok = true;
   for (const std::string& p : patterns) {
-    // A cut that ends in CRs drops them: read back they would go with the
-    // line end, and the pattern would change from one rewrite to the next.
-    std::string cut = p.substr(0, kKillPatternChars);
-    if (cut.size() < p.size())
-      while (!cut.empty() && cut.back() == '\r') cut.pop_back();
-    ok = ok && out.puts(cut.c_str()) && out.puts("\n");
+    const std::string line = KillPatternAsWritten(p);
+    // Written as "." it would end the file there, and every pattern after it
+    // would be lost at the next start.
+    if (line == ".") continue;
+    ok = ok && out.puts(line.c_str()) && out.puts("\n");
   }
   ok = ok && out.puts(".\n");
   return ok && out.commit();

@@ -22,7 +22,11 @@ constexpr int kKillFileLineChars = 999;
 // The patterns of `fileName` in file order, without their line ends; none
 // when the file is missing.
 std::vector<std::string> ReadKillFile(const char* fileName);
-// Writes `patterns` (each cut to kKillPatternChars) and the final ".".
+// The line `pattern` is written as: cut to kKillPatternChars, without the
+// CRs such a cut would end in.
+std::string KillPatternAsWritten(const std::string& pattern);
+// Writes `patterns` (each as KillPatternAsWritten gives it; one that would be
+// the end line "." is left out) and the final ".".
 // The file is replaced whole; when it cannot be written the old one stays
 // and the result is false.
 bool WriteKillFile(const char* fileName, const std::vector<std::string>& patterns);

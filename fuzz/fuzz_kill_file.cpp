@@ -1,16 +1,19 @@
 // tidewell.kil of any bytes: no pattern is longer than a read piece, the
 // patterns written read back as written (a long one as its beginning, cut to
-// the pattern length), and after one rewrite the file reads back and
-// rewrites to the same bytes.
+// the pattern length; none ends the file early), and after one rewrite the
+// file reads back and rewrites to the same bytes.
 #include "articles/kill_file.h"
 #include "fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string in = fuzz::Path("tidewell.kil");
   fuzz::Write(in, data, size);
-  std::vector<std::string> patterns = ReadKillFile(in.c_str());
-  for (const std::string& p : patterns)
+  std::vector<std::string> read = ReadKillFile(in.c_str()), patterns;
+  for (const std::string& p : read) {
     fuzz::Check(p.size() <= static_cast<std::size_t>(kKillFileLineChars), "a pattern fits a read piece");
+    // One written as the end line is left out by the writer.
+    if (KillPatternAsWritten(p) != ".") patterns.push_back(p);
+  }
   const std::string once = fuzz::Path("once");
   fuzz::Check(WriteKillFile(once.c_str(), patterns), "the patterns write");
   const std::vector<std::string> back = ReadKillFile(once.c_str());

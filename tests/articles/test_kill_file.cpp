@@ -65,12 +65,27 @@ TEST(KillFile, WritesEachPatternCutToItsLimitAndTheEndLine) {
   EXPECT_EQ(dir.read("k"), CrLf({"."}));
 }
 
+// Patterns from a damaged file whose cut ends in CRs: what is written must
+// read back as written, and must never end the file before the patterns
+// after it.
 TEST(KillFile, APatternCutBeforeCarriageReturnsReadsBackAsWritten) {
-  DataTempDir dir;
-  const std::string cutAtCr = std::string(253, 'p') + "\r\rtail";
-  ASSERT_TRUE(WriteKillFile(dir.file("k").c_str(), {cutAtCr, "next"}));
-  EXPECT_EQ(ReadKillFile(dir.file("k").c_str()), Patterns({std::string(253, 'p'), "next"}));
-  EXPECT_EQ(dir.read("k"), CrLf({std::string(253, 'p').c_str(), "next", "."}));
+  const struct {
+    const char* what;
+    std::string pattern;
+    std::vector<std::string> back;
+  } cases[] = {
+      {"text before the CRs", std::string(253, 'p') + "\r\rtail", {std::string(253, 'p'), "next"}},
+      {"a dot before the CRs", "." + std::string(299, '\r') + "x", {"next"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataTempDir dir;
+    ASSERT_TRUE(WriteKillFile(dir.file("k").c_str(), {c.pattern, "next"}));
+    EXPECT_EQ(ReadKillFile(dir.file("k").c_str()), c.back);
+    std::string file;
+    for (const std::string& p : c.back) file += p + "\r\n";
+    EXPECT_EQ(dir.read("k"), file + ".\r\n");
+  }
 }
 
 TEST(KillFile, AFileThatCannotBeCreatedIsReported) {
