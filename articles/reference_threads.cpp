@@ -77,7 +77,7 @@ void CutLoops(std::vector<Node>& nodes) {
 // Articles whose parents are missing join the earliest thread start of the
 // same subject; one that is not a reply is preferred.
 void JoinBySubject(std::vector<Node>& nodes, const std::vector<ThreadRecord>& records) {
-  std::unordered_map<std::string, int> leader;
+  std::unordered_map<std::string_view, int> leader;
   std::vector<int> roots;
   for (std::size_t k = 0; k < nodes.size(); ++k)
     if (nodes[k].parent == kNoParent) roots.push_back(static_cast<int>(k));
@@ -87,12 +87,12 @@ void JoinBySubject(std::vector<Node>& nodes, const std::vector<ThreadRecord>& re
     return nodes[a].number < nodes[b].number;
   };
   for (int k : roots) {
-    auto [it, added] = leader.emplace(records[k].key, k);
+    auto [it, added] = leader.emplace(records[k].key(), k);
     if (!added && earlier(k, it->second)) it->second = k;
   }
   for (int k : roots) {
     if (!nodes[k].reply) continue;
-    const int to = leader[records[k].key];
+    const int to = leader[records[k].key()];
     if (to != k) nodes[k].parent = to;
   }
 }

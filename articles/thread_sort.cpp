@@ -22,27 +22,42 @@ void Status(HWND statusLine, const char* text) {
   if (statusLine) WinSetWindowText(statusLine, text);
 }
 
+std::string_view WithoutLineEnd(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return text;
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // The record of a subject-section line as ReadHeaderLine gives it.
 ThreadRecord SubjectRecord(std::string_view text) {
   if (text.size() > kSortSubjectLineChars) text = text.substr(0, kSortSubjectLineChars);
   ThreadRecord record;
   const std::size_t blank = text.find(' ');
   if (blank == std::string_view::npos) {
-    record.number = StripLineEnd(std::string(text));
+    record.number.assign(WithoutLineEnd(text));
+    record.setSubject({});
   } else {
     record.number.assign(text.substr(0, blank));
-    record.subject = StripLineEnd(std::string(text.substr(blank + 1)));
-    record.baseSubject = StripReplyPrefixes(record.subject, &record.threadDepth);
+    record.setSubject(WithoutLineEnd(text.substr(blank + 1)));
   }
-  // Threads are found by what a reader sees: the decoded subject, reply
-  // prefixes inside encoded words taken off too.
-  int more = 0;
-  record.key = StripReplyPrefixes(DecodeHeaderText(record.baseSubject), &more);
-  record.threadDepth += more;
-  record.sortKey = record.key;
-  for (char& c : record.sortKey)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return record;
+}
+
+int CompareFolded(std::string_view a, std::string_view b) {
+  auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = fold(static_cast<unsigned char>(a[i]));
+    const int y = fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Reads the subject section (its status line already skipped).
@@ -119,17 +134,28 @@ void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records, ArticleP
   });
 }
 
-// Each record's place among the distinct sort keys. Two records' places
-// compare as their keys do bytewise (as CompareSubjects compares the
+// Each record's place among the distinct keys, A to Z taken as a to z. Two
+// records' places compare as their keys do (as CompareSubjects compares the
 // subjects), so the sort compares two numbers where it compared two strings.
+// The folded keys are made side by side in one buffer, so that hashing and
+// comparing them is the library's work on plain bytes.
 std::vector<std::uint32_t> KeyPlaces(const std::vector<ThreadRecord>& records) {
+  std::size_t bytes = 0;
+  for (const ThreadRecord& r : records) bytes += r.key().size();
+  std::string folded;
+  folded.reserve(bytes);
+  for (const ThreadRecord& r : records)
+    for (char c : r.key()) folded.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
   std::vector<std::uint32_t> place(records.size());
   std::unordered_map<std::string_view, std::uint32_t> ids;
   ids.reserve(records.size());
   std::vector<std::string_view> keys;
+  std::size_t at = 0;
   for (std::size_t k = 0; k < records.size(); ++k) {
-    const auto [it, added] = ids.emplace(records[k].sortKey, static_cast<std::uint32_t>(keys.size()));
-    if (added) keys.push_back(records[k].sortKey);
+    const std::string_view key(folded.data() + at, records[k].key().size());
+    at += key.size();
+    const auto [it, added] = ids.emplace(key, static_cast<std::uint32_t>(keys.size()));
+    if (added) keys.push_back(key);
     place[k] = it->second;
   }
   std::vector<std::uint32_t> byKey(keys.size());
@@ -224,7 +250,7 @@ class SortFileText {
 // released, so the table grows in the memory the records give up.
 ArticleRecord TableRecord(ThreadRecord& r, bool fullSubjects) {
   ArticleRecord a;
-  const std::string& subject = fullSubjects ? r.subject : r.baseSubject;
+  const std::string_view subject = fullSubjects ? std::string_view(r.subject) : r.baseSubject();
   a.number = std::move(r.number);
   a.subject.reserve(subject.size() + 1);
   a.subject = " ";
@@ -347,7 +373,7 @@ bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& record
   SortFileText out(rewrite.file());
   out.put("221 subject fields follow\n");
   InOrder(records, order, [&](const ThreadRecord& r) {
-    out.line(r.number, fullSubjects ? r.subject : r.baseSubject, "\r\n");
+    out.line(r.number, fullSubjects ? std::string_view(r.subject) : r.baseSubject(), "\r\n");
   });
   out.put(".\n221 from fields follow\n");
   InOrder(records, order, [&](const ThreadRecord& r) { out.field(r, r.fromLine); });
@@ -378,7 +404,27 @@ bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& record
   return true;
 }
 
-std::string StripReplyPrefixes(const std::string& subject, int* depth) {
+void ThreadRecord::setSubject(std::string_view text) {
+  subject.assign(text);
+  int depth = 0;
+  baseStart = ReplyPrefixesEnd(subject, &depth);
+  decodedKey.clear();
+  keyDecoded = false;
+  threadDepth = depth;
+  // Threads are found by what a reader sees: the decoded subject, reply
+  // prefixes inside encoded words taken off too. Plain ASCII without an
+  // encoded word decodes to itself.
+  const std::string_view base = baseSubject();
+  if (base.find("=?") == std::string_view::npos && IsAscii(base)) return;
+  int more = 0;
+  std::string key = StripReplyPrefixes(DecodeHeaderText(base), &more);
+  threadDepth += more;
+  if (key == base) return;
+  decodedKey = std::move(key);
+  keyDecoded = true;
+}
+
+std::size_t ReplyPrefixesEnd(std::string_view subject, int* depth) {
   std::size_t pos = 0;
   int removed = 0;
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
@@ -389,19 +435,14 @@ std::string StripReplyPrefixes(const std::string& subject, int* depth) {
     ++removed;
   }
   if (depth) *depth = removed;
-  return subject.substr(pos);
+  return pos;
 }
 
-int CompareSubjects(const std::string& a, const std::string& b) {
-  auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const int x = fold(static_cast<unsigned char>(a[i]));
-    const int y = fold(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+std::string StripReplyPrefixes(const std::string& subject, int* depth) {
+  return subject.substr(ReplyPrefixesEnd(subject, depth));
 }
+
+int CompareSubjects(const std::string& a, const std::string& b) { return CompareFolded(a, b); }
 
 void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine) {
   std::vector<ThreadRecord> records;

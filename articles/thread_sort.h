@@ -13,16 +13,27 @@ constexpr const char* kSortFileName = "sort.txt";
 // A subject-section line is cut to this many characters before it is split.
 constexpr std::size_t kSortSubjectLineChars = 256;
 
-// One article as the sorts read it from the header file.
+// One article as the sorts read it from the header file. The base subject
+// and the key are views into the subject unless decoding changed the key:
+// two strings fewer per article to make, keep and free.
 struct ThreadRecord {
   std::string number;
-  std::string subject;      // as the server gave it
-  std::string baseSubject;  // the same without its leading reply prefixes
-  std::string key;          // decoded, all reply prefixes off: what threads compare
-  std::string sortKey;      // key with A to Z folded, compared bytewise
-  std::string fromLine;     // whole line of the from section, line end included
-  std::string linesLine;    // whole line of the lines section, line end included
+  std::string subject;         // as the server gave it
+  std::size_t baseStart = 0;   // where the subject without its leading reply prefixes begins
+  std::string decodedKey;      // the key, when decoding made it differ from the base subject
+  bool keyDecoded = false;
+  std::string fromLine;   // whole line of the from section, line end included
+  std::string linesLine;  // whole line of the lines section, line end included
   int threadDepth = 0;
+
+  // The subject without its leading reply prefixes.
+  std::string_view baseSubject() const { return std::string_view(subject).substr(baseStart); }
+  // Decoded, all reply prefixes off: what threads compare (A to Z taken as
+  // a to z where the threaded order compares them).
+  std::string_view key() const { return keyDecoded ? std::string_view(decodedKey) : baseSubject(); }
+  // Sets the subject, its base and its key as the header file's subject
+  // line gives them, adding the reply prefixes taken off to threadDepth.
+  void setSubject(std::string_view text);
 };
 
 // The articles of a header file collected while it is written, each from
@@ -96,6 +107,8 @@ bool TableFromSorted(std::vector<ThreadRecord>& records, bool fullSubjects, bool
 // The subject without its leading reply prefixes ("re:" in any case, and one
 // blank after each); *depth receives the number removed.
 std::string StripReplyPrefixes(const std::string& subject, int* depth);
+// Where that subject begins: the length of the prefixes.
+std::size_t ReplyPrefixesEnd(std::string_view subject, int* depth);
 
 // Byte comparison that takes A-Z as a-z and nothing else: <0, 0, >0.
 int CompareSubjects(const std::string& a, const std::string& b);

@@ -29,11 +29,7 @@ std::vector<std::string> Ordered(const std::vector<Article>& articles) {
   for (const Article& a : articles) {
     ThreadRecord r;
     r.number = a.number;
-    r.subject = a.subject;
-    int depth = 0;
-    r.baseSubject = StripReplyPrefixes(r.subject, &depth);
-    r.key = r.baseSubject;
-    r.threadDepth = depth;
+    r.setSubject(a.subject);
     records.push_back(r);
     fields.add(a.number, a.references, a.messageId, a.date);
   }
