@@ -53,12 +53,15 @@ QImage* Target(HPS hps, PresentationSpace** psOut = nullptr) {
   return w->image.isNull() ? nullptr : &w->image;
 }
 
-// Drawing outside WM_PAINT shows at the next paint event.
-void Touched(HPS hps) {
+// Drawing outside WM_PAINT shows at the next paint event. Only the area
+// drawn is repainted (the image is the widget's size, row for row), so a
+// progress bar drawn a hundred times does not repaint the whole window and
+// every control on it each time.
+void Touched(HPS hps, const QRect& area) {
   auto it = Spaces().find(hps);
   if (it == Spaces().end() || it->second.painting) return;
   if (pmi::Window* w = pmi::Find(it->second.hwnd))
-    if (w->rec.widget) w->rec.widget->update();
+    if (w->rec.widget) w->rec.widget->update(area);
 }
 
 // PM rectangle with exclusive right and top edges to Qt image rows.
@@ -171,7 +174,6 @@ HPS WinGetPS(HWND hwnd) {
 
 BOOL WinReleasePS(HPS hps) {
   return pmi::OnMain([&]() -> BOOL {
-    Touched(hps);
     return Spaces().erase(hps) ? TRUE : FALSE;
   });
 }
@@ -239,7 +241,7 @@ LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG hRound, LONG vRoun
       p.fillRect(box, color);
     }
     p.end();
-    Touched(hps);
+    Touched(hps, box);
     return GPI_OK;
   });
 }
@@ -249,11 +251,11 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colorIndex) {
   return pmi::OnMain([&]() -> BOOL {
     QImage* image = Target(hps);
     if (!image) return FALSE;
+    const QRect area = ImageRect(*image, rect->xLeft, rect->yBottom, rect->xRight, rect->yTop);
     QPainter p(image);
-    p.fillRect(ImageRect(*image, rect->xLeft, rect->yBottom, rect->xRight, rect->yTop),
-               pmi::ColorOf(colorIndex));
+    p.fillRect(area, pmi::ColorOf(colorIndex));
     p.end();
-    Touched(hps);
+    Touched(hps, area);
     return TRUE;
   });
 }
@@ -289,15 +291,17 @@ BOOL WinDrawBitmap(HPS hps, HBITMAP bitmap, const RECTL* source, const POINTL* d
     if (source)
       from = QRect(source->xLeft, pixmap.height() - source->yTop, source->xRight - source->xLeft,
                    source->yTop - source->yBottom);
-    QPainter p(image);
+    QRect area;
     if (flags & DBM_STRETCH) {
       const auto* to = reinterpret_cast<const RECTL*>(dest);
-      p.drawPixmap(ImageRect(*image, to->xLeft, to->yBottom, to->xRight, to->yTop), pixmap, from);
+      area = ImageRect(*image, to->xLeft, to->yBottom, to->xRight, to->yTop);
     } else {
-      p.drawPixmap(QPoint(dest->x, image->height() - dest->y - from.height()), pixmap, from);
+      area = QRect(QPoint(dest->x, image->height() - dest->y - from.height()), from.size());
     }
+    QPainter p(image);
+    p.drawPixmap(area, pixmap, from);
     p.end();
-    Touched(hps);
+    Touched(hps, area);
     return TRUE;
   });
 }
