@@ -129,10 +129,12 @@ constexpr std::size_t kPieceBlockBytes = 32 * 1024;
 // ...and at most this many blocks wait for the parse; the reader waits when
 // they are all full.
 constexpr std::size_t kMaxWaitingBlocks = 16;
-// Each piece in a block starts with one of these and ends in a NUL byte
-// (pieces never hold one).
+// Each piece in a block starts with one of these and its length in two
+// bytes (low byte first), and ends in a NUL byte (pieces never hold one).
 constexpr char kLineStart = 'S';
 constexpr char kLineRest = 'C';
+constexpr std::size_t kPieceHead = 3;
+static_assert(nntp::kReplyLineBytes <= 0x10000, "a piece's length fits in two bytes");
 
 // Reads the data lines of the reply on a thread of its own while the caller
 // parses them. On loopback the reply comes as fast as it is read, so every
@@ -186,8 +188,11 @@ class ReplyReader {
           terminated_ = true;
           break;
         }
+        const std::size_t length = conn_.lineLength();
         current.push_back(start ? kLineStart : kLineRest);
-        current.append(conn_.line);
+        current.push_back(static_cast<char>(length & 0xff));
+        current.push_back(static_cast<char>(length >> 8));
+        current.append(conn_.line, length);
         current.push_back('\0');
         if (current.size() >= kPieceBlockBytes && !handOver(current)) break;
       }
@@ -240,11 +245,12 @@ bool ReadOverviewReply(nntp::ServerConnection& conn, OverviewSections& sections,
     std::string block;
     while (reader.next(block)) {
       for (std::size_t at = 0; at < block.size();) {
-        const std::size_t end = block.find('\0', at);
-        const char* piece = block.c_str() + at + 1;
+        const auto* head = reinterpret_cast<const unsigned char*>(block.data() + at);
+        const std::size_t length = head[1] | static_cast<std::size_t>(head[2]) << 8;
+        const char* piece = block.data() + at + kPieceHead;
         if (block[at] == kLineStart && onLine) onLine(piece);
-        sections.take(std::string_view(piece, end - at - 1));
-        at = end + 1;
+        sections.take(std::string_view(piece, length));
+        at += kPieceHead + length + 1;
       }
     }
     ended = reader.terminated();

@@ -22,9 +22,11 @@ inline bool EndsLine(const char* piece) {
 class LinePieces {
  public:
   // Takes the next piece; true when it begins a line.
-  bool next(const char* piece) {
+  bool next(const char* piece) { return next(EndsLine(piece)); }
+  // The same for a piece known to end in a line feed or not.
+  bool next(bool endsLine) {
     const bool starts = atLineStart_;
-    atLineStart_ = EndsLine(piece);
+    atLineStart_ = endsLine;
     return starts;
   }
   // Whether the next piece will begin a line.

@@ -31,14 +31,16 @@ bool Exchange(ServerConnection& conn, const char* format, PCSZ argument) {
 bool ServerConnection::readLine() {
   continuation_ = !pieces_.atLineStart();
   const bool statusLine = !continuation_ && replyLines_ == 0;
-  const bool read = stream_.readLine(line, sizeof line);
+  const bool read = stream_.readLine(line, sizeof line, lineLength_);
+  const bool ends = lineLength_ > 0 && line[lineLength_ - 1] == '\n';
   // A piece without its line end whose read stopped on a closed or silent
   // connection is half a line. Half a status line is no reply: the worker
   // would act on a code it never got whole. A data line cut so is kept as
   // it arrived; the read after it fails.
-  const bool cut = read && statusLine && !EndsLine(line) && stream_.state() != SocketStream::Ok;
+  const bool cut = read && statusLine && !ends && stream_.state() != SocketStream::Ok;
   if (!read || cut) {
     line[0] = '\0';
+    lineLength_ = 0;
     pieces_.reset();
     lost_ = true;
     // A server that went silent may wake up later: it gets no second wait.
@@ -46,15 +48,16 @@ bool ServerConnection::readLine() {
     return false;
   }
   if (!continuation_) ++replyLines_;
-  replyBytes_ += std::strlen(line);
+  replyBytes_ += lineLength_;
   if (replyBytes_ > kMaxReplyBytes || (lineLimit_ >= 0 && replyLines_ > lineLimit_)) {
     line[0] = '\0';
+    lineLength_ = 0;
     pieces_.reset();
     lost_ = tooLong_ = true;
     stream_.close();
     return false;
   }
-  pieces_.next(line);
+  pieces_.next(ends);
   return true;
 }
 

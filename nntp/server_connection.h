@@ -98,6 +98,9 @@ class ServerConnection {
   // True when the text in `line` is the rest of a line longer than the
   // buffer rather than the start of a line.
   bool lineIsContinuation() const { return continuation_; }
+  // The length of the text the last readLine() put in `line` (0 when it
+  // failed).
+  std::size_t lineLength() const { return lineLength_; }
 
   // Everything read from here on is one reply: its time limit, its bounds
   // and its status line start afresh. Every command does this; so does a new
@@ -128,6 +131,7 @@ class ServerConnection {
   ServerCapabilities capabilities_;
   bool haveCapabilities_ = false;
   bool continuation_ = false;
+  std::size_t lineLength_ = 0;
   LinePieces pieces_;
   bool lost_ = false;
   bool tooLong_ = false;

@@ -201,6 +201,12 @@ bool SocketStream::fill() {
 }
 
 bool SocketStream::readLine(char* buf, int size) {
+  std::size_t length = 0;
+  return readLine(buf, size, length);
+}
+
+bool SocketStream::readLine(char* buf, int size, std::size_t& length) {
+  length = 0;
   if (!buf || size <= 0) return false;
   buf[0] = '\0';
   if (size == 1) return false;
@@ -218,12 +224,19 @@ bool SocketStream::readLine(char* buf, int size) {
     if (nl) take = static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
     // NUL bytes are dropped: a reader measuring the line would take one for
     // its end, and the line end (or the "." after it) for more of the line.
-    for (std::size_t i = 0; i < take; ++i)
-      if (start[i] != '\0') buf[n++] = start[i];
+    // A run without one, as nearly every line is, is copied at once.
+    if (!std::memchr(start, '\0', take)) {
+      std::memcpy(buf + n, start, take);
+      n += take;
+    } else {
+      for (std::size_t i = 0; i < take; ++i)
+        if (start[i] != '\0') buf[n++] = start[i];
+    }
     inPos_ += take;
     if (nl) break;
   }
   buf[n] = '\0';
+  length = n;
   return n > 0;
 }
 

@@ -89,6 +89,8 @@ class SocketStream {
   // dropped (NNTP text holds none; yEnc escapes them). False when the
   // peer closed, the read timed out or failed (see state()) with nothing read.
   bool readLine(char* buf, int size);
+  // The same, telling the length of what was read.
+  bool readLine(char* buf, int size, std::size_t& length);
   State state() const { return state_; }
 
   // Formatted output is buffered until flush(); flush after every command.
