@@ -162,16 +162,16 @@ void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferenc
 
 namespace {
 
-// Reads the header file (or takes the kept articles), orders it and writes the sort
-// file; true when one was written.
-bool OrderAndWrite(const char* headerFile, KeptThreadRecords* kept, const char* sortFile,
-                   const ArticleReferences& fields, HWND statusLine,
-                   std::vector<ThreadRecord>& records, bool* fromKept) {
+// Reads the header file (or takes the kept articles) and orders it.
+bool ReadAndOrder(const char* headerFile, KeptThreadRecords* kept, const ArticleReferences& fields,
+                  HWND statusLine, std::vector<ThreadRecord>& records, bool* fromKept) {
   if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
   OrderByReferences(records, fields);
-  const bool written = !records.empty() && WriteSortFile(sortFile, records, true);
+  return true;
+}
+
+void DoneSorting(HWND statusLine) {
   if (statusLine) WinSetWindowText(statusLine, "Done Sorting.");
-  return written;
 }
 
 }  // namespace
@@ -180,7 +180,9 @@ void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
                               const ArticleReferences& fields, HWND statusLine) {
   std::vector<ThreadRecord> records;
   bool fromKept;
-  OrderAndWrite(headerFile, nullptr, sortFile, fields, statusLine, records, &fromKept);
+  if (!ReadAndOrder(headerFile, nullptr, fields, statusLine, records, &fromKept)) return;
+  if (!records.empty()) WriteSortFile(sortFile, records, true);
+  DoneSorting(statusLine);
 }
 
 bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
@@ -188,6 +190,9 @@ bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
                                 std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
   std::vector<ThreadRecord> records;
   bool fromKept;
-  return OrderAndWrite(headerFile, kept, sortFile, fields, statusLine, records, &fromKept) &&
-         TableFromSorted(records, true, fromKept, table);
+  if (!ReadAndOrder(headerFile, kept, fields, statusLine, records, &fromKept)) return false;
+  const bool made =
+      !records.empty() && WriteSortFileAndTable(sortFile, records, true, fromKept, table);
+  DoneSorting(statusLine);
+  return made;
 }

@@ -6,7 +6,10 @@
 #include <unordered_map>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -205,9 +208,13 @@ void InOrder(Records& records, const std::vector<std::uint32_t>* order, Visit vi
   for (std::uint32_t k : *order) visit(records[k]);
 }
 
-// The sort file's text gathered and handed to the file in blocks of about
-// this size rather than in a few bytes per call.
+// The sort file's text gathered in its stored form (each '\n' as CR LF, as
+// the text-mode file would store it) and handed to the file in blocks of
+// about this size, so that it is copied once and written in few calls.
 constexpr std::size_t kSortBlockBytes = 64 * 1024;
+// Line ends as the file stores them: a text "\r\n" and a text "\n".
+constexpr std::string_view kStoredCrLf = "\r\r\n";
+constexpr std::string_view kStoredLf = "\r\n";
 
 class SortFileText {
  public:
@@ -215,43 +222,50 @@ class SortFileText {
   SortFileText(const SortFileText&) = delete;
   SortFileText& operator=(const SortFileText&) = delete;
 
-  void put(std::string_view text) { block_.append(text); }
-  // Number, blank, text and line end.
-  void line(std::string_view number, std::string_view text, std::string_view end) {
-    block_.append(number);
+  void put(std::string_view text) { append(text); }
+  // Number, blank, text and a line end given in its stored form.
+  void line(std::string_view number, std::string_view text, std::string_view storedEnd) {
+    append(number);
     block_.push_back(' ');
-    block_.append(text);
-    block_.append(end);
+    append(text);
+    block_.append(storedEnd);
     if (block_.size() >= kSortBlockBytes) flush();
   }
   // A record without a line in a section gets an empty field, written with
   // its number so that every section keeps one line per article.
   void field(const ThreadRecord& r, const std::string& written) {
     if (written.empty()) {
-      line(r.number, {}, "\r\n");
+      line(r.number, {}, kStoredCrLf);
       return;
     }
-    block_.append(written);
+    append(written);
     if (block_.size() >= kSortBlockBytes) flush();
   }
   void flush() {
-    out_.write(block_.data(), block_.size());
+    out_.writeStored(block_.data(), block_.size());
     block_.clear();
   }
 
  private:
+  void append(std::string_view text) {
+    for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos; text.remove_prefix(lf + 1)) {
+      block_.append(text.data(), lf);
+      block_.append("\r\n", 2);
+    }
+    block_.append(text);
+  }
+
   TextFile& out_;
   std::string block_;
 };
 
 // The table entry LoadArticleTable makes of r's lines in a sort file: the
 // subject from the blank after the number on, the from and lines values
-// after their numbers, the depth as written and read back. What r held is
-// released, so the table grows in the memory the records give up.
-ArticleRecord TableRecord(ThreadRecord& r, bool fullSubjects) {
+// after their numbers, the depth as written and read back.
+ArticleRecord TableRecord(const ThreadRecord& r, bool fullSubjects) {
   ArticleRecord a;
   const std::string_view subject = fullSubjects ? std::string_view(r.subject) : r.baseSubject();
-  a.number = std::move(r.number);
+  a.number = r.number;
   a.subject.reserve(subject.size() + 1);
   a.subject = " ";
   a.subject += subject;
@@ -262,7 +276,6 @@ ArticleRecord TableRecord(ThreadRecord& r, bool fullSubjects) {
   CutToField(a.author);
   CutToField(a.lines);
   a.threadDepth = std::clamp(static_cast<LONG>(r.threadDepth), LONG{0}, kMaxThreadDepth);
-  r = ThreadRecord{};
   return a;
 }
 
@@ -291,32 +304,62 @@ bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND sta
   return true;
 }
 
-bool TableFromSorted(std::vector<ThreadRecord>& records, bool fullSubjects, bool pairsKnown,
-                     std::vector<ArticleRecord>& table, const std::vector<std::uint32_t>* order) {
-  if (!pairsKnown && !PairsOneToOne(records)) return false;
+bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
+                           bool pairsKnown, std::vector<ArticleRecord>& table,
+                           const std::vector<std::uint32_t>* order) {
   table.clear();
-  table.reserve(records.size());
-  InOrder(records, order, [&](ThreadRecord& r) { table.push_back(TableRecord(r, fullSubjects)); });
-  return true;
+  const bool tabled = pairsKnown || PairsOneToOne(records);
+  bool written = false;
+  std::exception_ptr failure;
+  auto write = [&] {
+    try {
+      written = WriteSortFile(sortFile, records, fullSubjects, order);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  if (tabled) {
+    // Neither side changes the records: the file is written on a thread of
+    // its own while the table is made here.
+    std::thread writer;
+    try {
+      writer = std::thread(write);
+    } catch (const std::system_error&) {
+      write();  // no thread to be had: one after the other
+    }
+    try {
+      table.reserve(records.size());
+      InOrder(records, order, [&](const ThreadRecord& r) { table.push_back(TableRecord(r, fullSubjects)); });
+    } catch (...) {
+      if (writer.joinable()) writer.join();
+      throw;
+    }
+    if (writer.joinable()) writer.join();
+  } else {
+    write();
+  }
+  if (failure) std::rethrow_exception(failure);
+  records = std::vector<ThreadRecord>{};
+  if (written && tabled) return true;
+  table = std::vector<ArticleRecord>{};
+  return false;
 }
 
 namespace {
 
-// Reads the header file (or takes the kept articles), sorts and writes the sort file;
-// true when one was written (more than two articles, and the file could be
-// replaced). *fromKept tells where the records came from.
-bool SortAndWrite(const char* headerFile, KeptThreadRecords* kept, const char* sortFile,
-                  HWND statusLine, std::vector<ThreadRecord>& records,
-                  std::vector<std::uint32_t>& order, bool* fromKept) {
+// Reads the header file (or takes the kept articles) and sorts it; true when
+// a sort file is to be written (more than two articles). *fromKept tells
+// where the records came from.
+bool ReadAndSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
+                 std::vector<ThreadRecord>& records, std::vector<std::uint32_t>& order, bool* fromKept) {
   if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
-  bool written = false;
-  if (records.size() > 2) {
-    order = ShellSortOrder(records);
-    Status(statusLine, "Writting.");
-    written = WriteSortFile(sortFile, records, false, &order);
+  if (records.size() <= 2) {
+    Status(statusLine, "Done Sorting.");
+    return false;
   }
-  Status(statusLine, "Done Sorting.");
-  return written;
+  order = ShellSortOrder(records);
+  Status(statusLine, "Writting.");
+  return true;
 }
 
 }  // namespace
@@ -373,7 +416,7 @@ bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& record
   SortFileText out(rewrite.file());
   out.put("221 subject fields follow\n");
   InOrder(records, order, [&](const ThreadRecord& r) {
-    out.line(r.number, fullSubjects ? std::string_view(r.subject) : r.baseSubject(), "\r\n");
+    out.line(r.number, fullSubjects ? std::string_view(r.subject) : r.baseSubject(), kStoredCrLf);
   });
   out.put(".\n221 from fields follow\n");
   InOrder(records, order, [&](const ThreadRecord& r) { out.field(r, r.fromLine); });
@@ -383,7 +426,7 @@ bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& record
   char depth[16];
   InOrder(records, order, [&](const ThreadRecord& r) {
     const auto written = std::to_chars(depth, depth + sizeof depth, r.threadDepth);
-    out.line(r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), "\n");
+    out.line(r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), kStoredLf);
   });
   out.put(".\n");
   out.flush();
@@ -448,7 +491,9 @@ void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLi
   std::vector<ThreadRecord> records;
   std::vector<std::uint32_t> order;
   bool fromKept;
-  SortAndWrite(headerFile, nullptr, sortFile, statusLine, records, order, &fromKept);
+  if (!ReadAndSort(headerFile, nullptr, statusLine, records, order, &fromKept)) return;
+  WriteSortFile(sortFile, records, false, &order);
+  Status(statusLine, "Done Sorting.");
 }
 
 void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileName, statusLine); }
@@ -458,6 +503,8 @@ bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND status
   std::vector<ThreadRecord> records;
   std::vector<std::uint32_t> order;
   bool fromKept;
-  return SortAndWrite(headerFile, kept, sortFile, statusLine, records, order, &fromKept) &&
-         TableFromSorted(records, false, fromKept, table, &order);
+  if (!ReadAndSort(headerFile, kept, statusLine, records, order, &fromKept)) return false;
+  const bool made = WriteSortFileAndTable(sortFile, records, false, fromKept, table, &order);
+  Status(statusLine, "Done Sorting.");
+  return made;
 }

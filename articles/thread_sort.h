@@ -95,14 +95,16 @@ bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND status
 // cannot be read.
 bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
                        std::vector<ThreadRecord>& records, bool* fromKept);
-// The table LoadArticleTable reads from a sort file written of `records` (in
-// their order, or in `order` when given, with their subjects as written),
-// made from the records and releasing them. False, with the records kept, when only reading the file
-// back settles it; `pairsKnown` says it does not (records taken from kept
-// lines have every number once and every line whole).
-bool TableFromSorted(std::vector<ThreadRecord>& records, bool fullSubjects, bool pairsKnown,
-                     std::vector<ArticleRecord>& table,
-                     const std::vector<std::uint32_t>* order = nullptr);
+// Writes the sort file of `records` (as WriteSortFile) and makes the table
+// LoadArticleTable would read back from it (in their order, or in `order`
+// when given), the file on a thread of its own while the table is made; the
+// records are released after. False, with the table empty, when the file
+// could not be written, or when only reading it back settles the table (the
+// file is still written); `pairsKnown` says it does not (records taken from
+// kept lines have every number once and every line whole).
+bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
+                           bool pairsKnown, std::vector<ArticleRecord>& table,
+                           const std::vector<std::uint32_t>* order = nullptr);
 
 // The subject without its leading reply prefixes ("re:" in any case, and one
 // blank after each); *depth receives the number removed.

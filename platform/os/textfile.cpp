@@ -308,6 +308,16 @@ int TextFile::printf(const char* format, ...) {
   return static_cast<int>(text.size());
 }
 
+bool TextFile::writeStored(const char* data, std::size_t n) {
+  if (fd_ < 0 || mode_ == Read) {
+    failed_ = true;
+    return false;
+  }
+  if (!flush()) return false;
+  if (n > 0 && !WriteAll(fd_, data, n)) failed_ = true;
+  return !failed_;
+}
+
 bool TextFile::flush() {
   if (fd_ < 0 || mode_ == Read) return !failed_;
   if (len_ > 0 && !WriteAll(fd_, buf_, len_)) failed_ = true;

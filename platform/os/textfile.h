@@ -40,6 +40,10 @@ class TextFile {
   bool puts(const char* text);
   bool write(const char* data, std::size_t n);
   int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Writes bytes already in the file's form (every line end already CR LF)
+  // as they are, after what is buffered: for a writer that gathers large
+  // blocks itself and would only be copied again.
+  bool writeStored(const char* data, std::size_t n);
   bool flush();
   bool failed() const { return failed_; }
   // Whether `name` is the very file this one has open (a file renamed over
