@@ -74,20 +74,27 @@ void OverviewSections::takeLine(std::string_view line) {
   // Fields 0 (the article number) up to the last one wanted; a line with
   // fewer fields leaves the rest empty.
   constexpr int kMaxFields = 64;
-  std::string_view fields[kMaxFields];
+  // Only the fields found are set: filling all of them first cost more
+  // than the split.
+  struct Field {
+    const char* data;
+    std::size_t size;
+  } fields[kMaxFields];
   const int wanted = std::min(lastPosition_, kMaxFields - 1);
   int found = 0;
   for (;;) {
     const std::size_t tab = line.find('\t');
-    fields[found++] = line.substr(0, tab);
+    const std::string_view field = line.substr(0, tab);
+    fields[found++] = {field.data(), field.size()};
     if (tab == std::string_view::npos || found > wanted) break;
     line.remove_prefix(tab + 1);
   }
   auto value = [&](const nntp::OverviewField& f) {
     if (f.position <= 0 || f.position >= found) return std::string_view();
-    return f.full ? WithoutHeaderName(fields[f.position]) : fields[f.position];
+    const std::string_view field(fields[f.position].data, fields[f.position].size);
+    return f.full ? WithoutHeaderName(field) : field;
   };
-  const std::string_view number = fields[0];
+  const std::string_view number(fields[0].data, fields[0].size);
   const std::size_t subjectAt = subjects_.size(), fromAt = authors_.size(), linesAt = lines_.size();
   AppendSectionLine(subjects_, number, value(format_.subject));
   AppendSectionLine(authors_, number, value(format_.from));
