@@ -404,20 +404,16 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   else if (!FetchHeaders(scope, hwndMain, start, &raised, references, threaded ? &kept : nullptr))
     return;
 
-  std::vector<ArticleRecord> sorted;
   bool madeTable = false;
   if (sortMethod == SortThreaded)
-    madeTable = ThreadSortToTable(kHeaderFileName, kSortFileName, StatusLine, sorted, &kept);
+    madeTable = ThreadSortToArticleTable(kHeaderFileName, kSortFileName, StatusLine, &kept);
   else if (sortMethod == SortThreads)
-    madeTable = ReferenceThreadSortToTable(kHeaderFileName, kSortFileName, references, StatusLine,
-                                           sorted, &kept);
-  if (madeTable) {
-    ReplaceArticleTable(sorted.data(), sorted.size());
-  } else {
+    madeTable = ReferenceThreadSortToArticleTable(kHeaderFileName, kSortFileName, references,
+                                                  StatusLine, &kept);
+  if (!madeTable) {
     const bool fromSort = threaded && OsFileExists(kSortFileName);
     LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
   }
-  sorted = std::vector<ArticleRecord>{};
   SetArticleTableGroup(group);
   ReplaceGroupReferences(std::move(references));
 

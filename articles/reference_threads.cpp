@@ -185,9 +185,10 @@ void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
   DoneSorting(statusLine);
 }
 
-bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
-                                const ArticleReferences& fields, HWND statusLine,
-                                std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
+namespace {
+
+bool OrderToTable(const char* headerFile, const char* sortFile, const ArticleReferences& fields,
+                  HWND statusLine, std::vector<ArticleRecord>* table, KeptThreadRecords* kept) {
   std::vector<ThreadRecord> records;
   bool fromKept;
   if (!ReadAndOrder(headerFile, kept, fields, statusLine, records, &fromKept)) return false;
@@ -195,4 +196,18 @@ bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
       !records.empty() && WriteSortFileAndTable(sortFile, records, true, fromKept, table);
   DoneSorting(statusLine);
   return made;
+}
+
+}  // namespace
+
+bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
+                                const ArticleReferences& fields, HWND statusLine,
+                                std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
+  return OrderToTable(headerFile, sortFile, fields, statusLine, &table, kept);
+}
+
+bool ReferenceThreadSortToArticleTable(const char* headerFile, const char* sortFile,
+                                       const ArticleReferences& fields, HWND statusLine,
+                                       KeptThreadRecords* kept) {
+  return OrderToTable(headerFile, sortFile, fields, statusLine, nullptr, kept);
 }

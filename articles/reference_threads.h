@@ -33,3 +33,7 @@ bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
                                 const ArticleReferences& fields, HWND statusLine,
                                 std::vector<ArticleRecord>& table,
                                 KeptThreadRecords* kept = nullptr);
+// The same made straight into ArticleTable (see RebuildArticleTable).
+bool ReferenceThreadSortToArticleTable(const char* headerFile, const char* sortFile,
+                                       const ArticleReferences& fields, HWND statusLine,
+                                       KeptThreadRecords* kept);

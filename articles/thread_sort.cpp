@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/article_limits.h"
+#include "data/article_table.h"
 #include "data/encoded_words.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
@@ -208,9 +209,12 @@ void InOrder(Records& records, const std::vector<std::uint32_t>* order, Visit vi
   for (std::uint32_t k : *order) visit(records[k]);
 }
 
-// The sort file's text gathered in its stored form (each '\n' as CR LF, as
-// the text-mode file would store it) and handed to the file in blocks of
-// about this size, so that it is copied once and written in few calls.
+// The sort file's text in its stored form (each '\n' as CR LF, as the
+// text-mode file would store it), made in one pass over the records: the
+// subject section goes to the file in blocks of about this size as it
+// grows, the other three wait in memory until it has ended. One visit per
+// record rather than one per section, and every byte copied once before it
+// is written.
 constexpr std::size_t kSortBlockBytes = 64 * 1024;
 // Line ends as the file stores them: a text "\r\n" and a text "\n".
 constexpr std::string_view kStoredCrLf = "\r\r\n";
@@ -218,65 +222,87 @@ constexpr std::string_view kStoredLf = "\r\n";
 
 class SortFileText {
  public:
-  explicit SortFileText(TextFile& out) : out_(out) { block_.reserve(kSortBlockBytes + kSortBlockBytes / 4); }
+  SortFileText(TextFile& out, std::size_t records) : out_(out) {
+    subjects_.reserve(kSortBlockBytes + kSortBlockBytes / 4);
+    Append(subjects_, "221 subject fields follow\n");
+    // Room for typical lines, so the sections seldom move as they grow.
+    authors_.reserve(records * 48);
+    lines_.reserve(records * 14);
+    depths_.reserve(records * 10);
+  }
   SortFileText(const SortFileText&) = delete;
   SortFileText& operator=(const SortFileText&) = delete;
 
-  void put(std::string_view text) { append(text); }
-  // Number, blank, text and a line end given in its stored form.
-  void line(std::string_view number, std::string_view text, std::string_view storedEnd) {
-    append(number);
-    block_.push_back(' ');
-    append(text);
-    block_.append(storedEnd);
-    if (block_.size() >= kSortBlockBytes) flush();
+  void add(const ThreadRecord& r, std::string_view subject) {
+    Line(subjects_, r.number, subject, kStoredCrLf);
+    Field(authors_, r, r.fromLine);
+    Field(lines_, r, r.linesLine);
+    char depth[16];
+    const auto written = std::to_chars(depth, depth + sizeof depth, r.threadDepth);
+    Line(depths_, r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), kStoredLf);
+    if (subjects_.size() >= kSortBlockBytes) flushSubjects();
   }
-  // A record without a line in a section gets an empty field, written with
-  // its number so that every section keeps one line per article.
-  void field(const ThreadRecord& r, const std::string& written) {
-    if (written.empty()) {
-      line(r.number, {}, kStoredCrLf);
-      return;
-    }
-    append(written);
-    if (block_.size() >= kSortBlockBytes) flush();
-  }
-  void flush() {
-    out_.writeStored(block_.data(), block_.size());
-    block_.clear();
+  void finish() {
+    Append(subjects_, ".\n221 from fields follow\n");
+    flushSubjects();
+    Append(authors_, ".\n221 lines fields follow\n");
+    out_.writeStored(authors_.data(), authors_.size());
+    Append(lines_, ".\n221 re fields follow\n");
+    out_.writeStored(lines_.data(), lines_.size());
+    Append(depths_, ".\n");
+    out_.writeStored(depths_.data(), depths_.size());
   }
 
  private:
-  void append(std::string_view text) {
+  static void Append(std::string& to, std::string_view text) {
     for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos; text.remove_prefix(lf + 1)) {
-      block_.append(text.data(), lf);
-      block_.append("\r\n", 2);
+      to.append(text.data(), lf);
+      to.append("\r\n", 2);
     }
-    block_.append(text);
+    to.append(text);
+  }
+  // Number, blank, text and a line end given in its stored form.
+  static void Line(std::string& to, std::string_view number, std::string_view text, std::string_view storedEnd) {
+    Append(to, number);
+    to.push_back(' ');
+    Append(to, text);
+    to.append(storedEnd);
+  }
+  // A record without a line in a section gets an empty field, written with
+  // its number so that every section keeps one line per article.
+  static void Field(std::string& to, const ThreadRecord& r, const std::string& written) {
+    if (written.empty())
+      Line(to, r.number, {}, kStoredCrLf);
+    else
+      Append(to, written);
+  }
+  void flushSubjects() {
+    out_.writeStored(subjects_.data(), subjects_.size());
+    subjects_.clear();
   }
 
   TextFile& out_;
-  std::string block_;
+  std::string subjects_, authors_, lines_, depths_;
 };
+
+// The value of a from or lines section line, as SectionLineValue reads it.
+std::string_view LineValue(std::string_view line) {
+  const std::size_t blank = line.find(' ');
+  return blank == std::string_view::npos ? std::string_view() : WithoutLineEnd(line.substr(blank + 1));
+}
 
 // The table entry LoadArticleTable makes of r's lines in a sort file: the
 // subject from the blank after the number on, the from and lines values
-// after their numbers, the depth as written and read back.
-ArticleRecord TableRecord(const ThreadRecord& r, bool fullSubjects) {
-  ArticleRecord a;
+// after their numbers, the depth as written and read back. Made over `a`,
+// whose strings keep their memory where it suffices.
+void MakeTableRecord(const ThreadRecord& r, bool fullSubjects, ArticleRecord& a) {
   const std::string_view subject = fullSubjects ? std::string_view(r.subject) : r.baseSubject();
-  a.number = r.number;
-  a.subject.reserve(subject.size() + 1);
-  a.subject = " ";
-  a.subject += subject;
-  a.author = SectionLineValue(r.fromLine.c_str());
-  a.lines = SectionLineValue(r.linesLine.c_str());
-  CutToField(a.number);
-  CutToField(a.subject);
-  CutToField(a.author);
-  CutToField(a.lines);
+  a.number.assign(r.number, 0, kArticleFieldChars);
+  a.subject.assign(1, ' ');
+  a.subject.append(subject.substr(0, kArticleFieldChars - 1));
+  a.author.assign(LineValue(r.fromLine).substr(0, kArticleFieldChars));
+  a.lines.assign(LineValue(r.linesLine).substr(0, kArticleFieldChars));
   a.threadDepth = std::clamp(static_cast<LONG>(r.threadDepth), LONG{0}, kMaxThreadDepth);
-  return a;
 }
 
 // Whether the sort file's lines pair with their records one to one when read
@@ -305,9 +331,9 @@ bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND sta
 }
 
 bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
-                           bool pairsKnown, std::vector<ArticleRecord>& table,
+                           bool pairsKnown, std::vector<ArticleRecord>* table,
                            const std::vector<std::uint32_t>* order) {
-  table.clear();
+  if (table) table->clear();
   const bool tabled = pairsKnown || PairsOneToOne(records);
   bool written = false;
   std::exception_ptr failure;
@@ -317,6 +343,9 @@ bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& reco
     } catch (...) {
       failure = std::current_exception();
     }
+  };
+  auto make = [&](std::size_t k, ArticleRecord& a) {
+    MakeTableRecord(records[order ? (*order)[k] : k], fullSubjects, a);
   };
   if (tabled) {
     // Neither side changes the records: the file is written on a thread of
@@ -328,8 +357,12 @@ bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& reco
       write();  // no thread to be had: one after the other
     }
     try {
-      table.reserve(records.size());
-      InOrder(records, order, [&](const ThreadRecord& r) { table.push_back(TableRecord(r, fullSubjects)); });
+      if (table) {
+        table->resize(records.size());
+        for (std::size_t k = 0; k < records.size(); ++k) make(k, (*table)[k]);
+      } else {
+        RebuildArticleTable(records.size(), make);
+      }
     } catch (...) {
       if (writer.joinable()) writer.join();
       throw;
@@ -341,7 +374,7 @@ bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& reco
   if (failure) std::rethrow_exception(failure);
   records = std::vector<ThreadRecord>{};
   if (written && tabled) return true;
-  table = std::vector<ArticleRecord>{};
+  if (table) *table = std::vector<ArticleRecord>{};
   return false;
 }
 
@@ -413,23 +446,11 @@ bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& record
                    const std::vector<std::uint32_t>* order) {
   TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
   if (!rewrite) return false;
-  SortFileText out(rewrite.file());
-  out.put("221 subject fields follow\n");
+  SortFileText out(rewrite.file(), records.size());
   InOrder(records, order, [&](const ThreadRecord& r) {
-    out.line(r.number, fullSubjects ? std::string_view(r.subject) : r.baseSubject(), kStoredCrLf);
+    out.add(r, fullSubjects ? std::string_view(r.subject) : r.baseSubject());
   });
-  out.put(".\n221 from fields follow\n");
-  InOrder(records, order, [&](const ThreadRecord& r) { out.field(r, r.fromLine); });
-  out.put(".\n221 lines fields follow\n");
-  InOrder(records, order, [&](const ThreadRecord& r) { out.field(r, r.linesLine); });
-  out.put(".\n221 re fields follow\n");
-  char depth[16];
-  InOrder(records, order, [&](const ThreadRecord& r) {
-    const auto written = std::to_chars(depth, depth + sizeof depth, r.threadDepth);
-    out.line(r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), kStoredLf);
-  });
-  out.put(".\n");
-  out.flush();
+  out.finish();
   return rewrite.commit();
 }
 
@@ -498,8 +519,10 @@ void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLi
 
 void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileName, statusLine); }
 
-bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                       std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
+namespace {
+
+bool SortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
+                 std::vector<ArticleRecord>* table, KeptThreadRecords* kept) {
   std::vector<ThreadRecord> records;
   std::vector<std::uint32_t> order;
   bool fromKept;
@@ -507,4 +530,16 @@ bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND status
   const bool made = WriteSortFileAndTable(sortFile, records, false, fromKept, table, &order);
   Status(statusLine, "Done Sorting.");
   return made;
+}
+
+}  // namespace
+
+bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
+                       std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
+  return SortToTable(headerFile, sortFile, statusLine, &table, kept);
+}
+
+bool ThreadSortToArticleTable(const char* headerFile, const char* sortFile, HWND statusLine,
+                              KeptThreadRecords* kept) {
+  return SortToTable(headerFile, sortFile, statusLine, nullptr, kept);
 }

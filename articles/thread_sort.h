@@ -88,6 +88,10 @@ void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLi
 // from there unless only reading the file settles them.
 bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
                        std::vector<ArticleRecord>& table, KeptThreadRecords* kept = nullptr);
+// The same made straight into ArticleTable (see RebuildArticleTable); when
+// false, the caller loads the table from the files.
+bool ThreadSortToArticleTable(const char* headerFile, const char* sortFile, HWND statusLine,
+                              KeptThreadRecords* kept);
 
 // For the sorts: the articles of the header file, taken from `kept` (when
 // given and usable), else read from the file (*fromKept tells which).
@@ -102,8 +106,10 @@ bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND sta
 // could not be written, or when only reading it back settles the table (the
 // file is still written); `pairsKnown` says it does not (records taken from
 // kept lines have every number once and every line whole).
+// `table` null: into ArticleTable itself (RebuildArticleTable), which is
+// then left as it is made when false is returned.
 bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
-                           bool pairsKnown, std::vector<ArticleRecord>& table,
+                           bool pairsKnown, std::vector<ArticleRecord>* table,
                            const std::vector<std::uint32_t>* order = nullptr);
 
 // The subject without its leading reply prefixes ("re:" in any case, and one

@@ -48,6 +48,21 @@ void ReplaceArticleTable(ArticleRecord* records, std::size_t count) {
   articleCount = static_cast<LONG>(count);
 }
 
+void RebuildArticleTable(std::size_t count, const std::function<void(std::size_t, ArticleRecord&)>& make) {
+  if (count > kMaxArticles) count = kMaxArticles;
+  ArticleTableGuard guard;
+  const LONG old = articleCount.load();
+  try {
+    for (std::size_t k = 0; k < count; ++k) make(k, ArticleTable[k]);
+  } catch (...) {
+    // Half made over the old entries: neither table, so none.
+    articleCount = 0;
+    throw;
+  }
+  for (std::size_t k = count; k < static_cast<std::size_t>(old); ++k) ArticleTable[k] = ArticleRecord{};
+  articleCount = static_cast<LONG>(count);
+}
+
 void SetArticleTableGroup(const char* name) {
   ArticleTableGuard guard;
   CopyText(tableGroup, sizeof tableGroup, name, kCurrentGroupChars);

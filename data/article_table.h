@@ -9,6 +9,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -65,6 +66,11 @@ void CutToField(std::string& text, std::size_t chars = kArticleFieldChars);
 // Replaces the table with `count` records taken (moved) from `records`, at
 // most kMaxArticles; articleCount follows. One step under the table's lock.
 void ReplaceArticleTable(ArticleRecord* records, std::size_t count);
+// Replaces the table with `count` entries (at most kMaxArticles), entry k
+// made by make(k, entry) over the entry it replaces, whose texts' memory is
+// used again rather than given back and asked for anew; articleCount
+// follows. One step under the table's lock.
+void RebuildArticleTable(std::size_t count, const std::function<void(std::size_t, ArticleRecord&)>& make);
 
 // The group whose header load filled the table last. A load that ends early
 // (no such group, no connection) leaves the table and the header files of

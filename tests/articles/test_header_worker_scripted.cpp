@@ -430,3 +430,25 @@ TEST_F(HeaderWorkerTest, TheListTakesItsPaneBackAfterTheLoad) {
 }
 
 }  // namespace
+
+// A sort file that cannot be written leaves the articles in the order the
+// server gave them, as read from header.txt; with it, the threads.
+TEST_F(HeaderWorkerTest, ThreadedOrderFallsBackToTheServersWhenSortTxtCannotBeWritten) {
+  ScriptedNntpServer srv;
+  srv.on("group", Reply{"211 3 1 3 tw.scripted"});
+  srv.on("xhdr subject", Reply::Multi("221 s", {"1 Beta", "2 Alpha", "3 Re: Beta"}));
+  srv.on("xhdr from", Reply::Multi("221 f", {"1 a", "2 b", "3 c"}));
+  srv.on("xhdr lines", Reply::Multi("221 l", {"1 10", "2 20", "3 30"}));
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortThreaded);
+
+  std::filesystem::create_directory("sort.txt");
+  ASSERT_TRUE(Load(kGroup));
+  EXPECT_EQ(Items(), (std::vector<std::string>{" 1       10     Beta (a)", " 2       20     Alpha (b)",
+                                                " 3       30     Re: Beta (c)"}));
+
+  std::filesystem::remove("sort.txt");
+  ASSERT_TRUE(Load(kGroup));
+  EXPECT_EQ(Items(), (std::vector<std::string>{" 2       20     Alpha (b)", " 1       10     Beta (a)",
+                                                " 3       30     -->Re: Beta (c)"}));
+}
