@@ -262,11 +262,23 @@ bool TextFile::gets(char* buf, int size) {
   return n > 0;
 }
 
+namespace {
+
+// A text at least this long is written in large writes of its own rather
+// than through the buffer: one write of many pages costs a file system far
+// less than many writes of a few...
+constexpr std::size_t kLargeTextBytes = 16 * 1024;
+// ...each of about this many bytes.
+constexpr std::size_t kLargeWriteBytes = 64 * 1024;
+
+}  // namespace
+
 bool TextFile::write(const char* data, std::size_t n) {
   if (fd_ < 0 || mode_ == Read) {
     failed_ = true;
     return false;
   }
+  if (n >= kLargeTextBytes) return writeLarge(data, n);
   // Runs up to the next line feed are copied whole; each line feed goes in
   // with its CR, and the pair never straddles the buffer's edge.
   const char* end = data + n;
@@ -285,6 +297,26 @@ bool TextFile::write(const char* data, std::size_t n) {
     buf_[len_++] = '\r';
     buf_[len_++] = '\n';
     ++data;
+  }
+  return !failed_;
+}
+
+bool TextFile::writeLarge(const char* data, std::size_t n) {
+  std::string stored;
+  stored.reserve(kLargeWriteBytes + kLargeWriteBytes / 8);
+  const char* end = data + n;
+  while (data < end) {
+    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    const char* runEnd = lf ? lf : end;
+    stored.append(data, runEnd);
+    data = runEnd;
+    if (lf) {
+      stored += "\r\n";
+      ++data;
+    }
+    if ((stored.size() >= kLargeWriteBytes || data == end) && !writeStored(stored.data(), stored.size()))
+      return false;
+    if (stored.size() >= kLargeWriteBytes) stored.clear();
   }
   return !failed_;
 }

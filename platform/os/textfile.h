@@ -52,6 +52,7 @@ class TextFile {
 
  private:
   bool fill();
+  bool writeLarge(const char* data, std::size_t n);
   int fd_ = -1;
   Mode mode_ = Read;
   bool eof_ = false;

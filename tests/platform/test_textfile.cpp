@@ -158,6 +158,24 @@ TEST(TextFile, PrintfAndWriteTranslateLikePuts) {
     EXPECT_EQ(out.printf("%s\n", big.c_str()), 3001);
   }
   EXPECT_EQ(ReadBytes(name), "group 42\r\na\r\nb\r\n" + std::string(3000, 'y') + "\r\n");
+
+  // Long texts, many lines and one long run without a line end, between
+  // short writes: every line end translated, everything in order.
+  std::string lines, stored;
+  for (int k = 0; k < 20000; ++k) {
+    lines += "line " + std::to_string(k) + "\r\n";
+    stored += "line " + std::to_string(k) + "\r\r\n";
+  }
+  const std::string run(100000, 'z');
+  {
+    TextFile out(name.c_str(), TextFile::Write);
+    EXPECT_TRUE(out.puts("first\n"));
+    EXPECT_TRUE(out.write(lines.data(), lines.size()));
+    EXPECT_TRUE(out.puts("middle\n"));
+    EXPECT_TRUE(out.write(run.data(), run.size()));
+    EXPECT_TRUE(out.puts("\nlast\n"));
+  }
+  EXPECT_EQ(ReadBytes(name), "first\r\n" + stored + "middle\r\n" + run + "\r\nlast\r\n");
 }
 
 TEST(TextFile, AppendKeepsWhatWasThere) {
@@ -189,6 +207,9 @@ TEST(TextFile, CloseReportsDataThatCouldNotBeWritten) {
   if (!full.isOpen()) GTEST_SKIP() << "no /dev/full here";
   full.puts("this line cannot be stored\n");
   EXPECT_FALSE(full.close());
+  TextFile fullAgain("/dev/full", TextFile::Write);
+  const std::string lines(50000, '\n');
+  EXPECT_FALSE(fullAgain.write(lines.data(), lines.size()));
 }
 
 TEST(TextFile, MovedFileReadsOnWhereItStopped) {
