@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "data/settings.h"
@@ -122,8 +123,9 @@ void CopyCurrentArticle(char* out, std::size_t size) {
 
 namespace {
 
-// `subject` (its leading blank kept) without the "re:" prefixes after it.
-std::string WithoutReplyPrefixes(const std::string& subject) {
+// Appends `subject` (its leading blank kept) without the "re:" prefixes
+// after it.
+void AppendWithoutReplyPrefixes(std::string& out, std::string_view subject) {
   std::size_t at = subject.empty() || subject[0] != ' ' ? 0 : 1;
   const std::size_t start = at;
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -132,36 +134,43 @@ std::string WithoutReplyPrefixes(const std::string& subject) {
     at += 3;
     if (at < subject.size() && subject[at] == ' ') ++at;
   }
-  return subject.substr(0, start) + subject.substr(at);
+  out.append(subject.substr(0, start));
+  out.append(subject.substr(at));
 }
 
 }  // namespace
 
-std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMethod) {
-  std::string item;
-  item.reserve(kItemLinesColumn + r.subject.size() + r.author.size() + 16);
+void AppendArticleLine(std::string& item, char marker, const ArticleRecord& r, int sortMethod) {
+  const std::size_t begin = item.size();
   item += marker;
   item += r.number;
-  PadTo(item, kItemNumberColumn);
+  PadTo(item, begin + kItemNumberColumn);
   // A number that fills its column still ends at a blank: run on into the
   // lines text it would be read back as another article's number.
   if (item.back() != ' ') item += ' ';
   item += r.lines;
-  PadTo(item, kItemLinesColumn);
-  if (sortMethod == SortThreaded && r.threadDepth > 0) {
+  PadTo(item, begin + kItemLinesColumn);
+  const bool replyArrows = sortMethod == SortThreaded && r.threadDepth > 0;
+  if (replyArrows) {
     for (LONG d = 0; d < r.threadDepth; ++d) item += " -->";
     item += "Re:";
   }
   if (sortMethod == SortThreads)
     for (LONG d = 0; d < std::min<LONG>(r.threadDepth, kMaxThreadArrows); ++d) item += " -->";
-  std::string subject = DecodeHeaderText(r.subject);
   // A reply prefix that stood inside an encoded word was counted in the
   // depth when the threads were sorted: the arrows stand for it already.
-  if (sortMethod == SortThreaded && r.threadDepth > 0) subject = WithoutReplyPrefixes(subject);
-  item += subject;
+  if (!replyArrows) AppendHeaderText(item, r.subject);
+  else if (IsPlainHeaderText(r.subject)) AppendWithoutReplyPrefixes(item, r.subject);
+  else AppendWithoutReplyPrefixes(item, DecodeHeaderText(r.subject));
   item += " (";
-  item += DecodeHeaderText(r.author);
+  AppendHeaderText(item, r.author);
   item += ')';
+}
+
+std::string FormatArticleLine(char marker, const ArticleRecord& r, int sortMethod) {
+  std::string item;
+  item.reserve(kItemLinesColumn + r.subject.size() + r.author.size() + 16);
+  AppendArticleLine(item, marker, r, sortMethod);
   return item;
 }
 

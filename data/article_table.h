@@ -115,6 +115,8 @@ void CopyCurrentArticle(char* out, std::size_t size);
 // kMaxThreadArrows) before the subject as it stands. Subject and author are
 // shown with their encoded words decoded.
 std::string FormatArticleLine(char marker, const ArticleRecord& record, int sortMethod);
+// The same item appended to `item`, so that many items can share one buffer.
+void AppendArticleLine(std::string& item, char marker, const ArticleRecord& record, int sortMethod);
 // The same into a buffer, cut to size - 1 characters and terminated.
 void FormatArticleLine(char* out, std::size_t size, char marker, const ArticleRecord& record,
                        int sortMethod);

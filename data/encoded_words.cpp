@@ -129,3 +129,16 @@ std::string DecodeHeaderText(std::string_view raw) {
   out += TextAsUtf8(raw.substr(plainStart));
   return out;
 }
+
+bool IsPlainHeaderText(std::string_view raw) {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(raw[i]);
+    if (c >= 0x80 || (c == '=' && i + 1 < raw.size() && raw[i + 1] == '?')) return false;
+  }
+  return true;
+}
+
+void AppendHeaderText(std::string& out, std::string_view raw) {
+  if (IsPlainHeaderText(raw)) out.append(raw);
+  else out += DecodeHeaderText(raw);
+}

@@ -13,6 +13,12 @@
 // encoding) stays as it was; control characters a word carries become
 // blanks, so the result stays one line.
 std::string DecodeHeaderText(std::string_view raw);
+// Whether DecodeHeaderText(raw) is `raw` itself: no encoded word can start
+// in it and it holds no 8-bit byte.
+bool IsPlainHeaderText(std::string_view raw);
+// Appends DecodeHeaderText(raw) to `out`; a plain text is appended as it
+// is, without a decoded copy in between.
+void AppendHeaderText(std::string& out, std::string_view raw);
 
 // `bytes` in `charset` as UTF-8. Without a charset, or with one the system
 // does not know, valid UTF-8 is kept and anything else read as Windows-1252.
