@@ -1,10 +1,33 @@
 #include "articles/kill_filter.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/pm/pm.h"
 
 namespace {
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+// Fold on `n` bytes, eight at a time: a byte whose low seven bits lie in
+// A-Z and whose top bit is clear gains 0x20. Items are folded once each,
+// and byte by byte that was most of the filter's time.
+void FoldBytes(char* out, const char* in, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kTops = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, in + i, 8);
+    const std::uint64_t low = w & ~kTops;  // no sum below carries out of its byte
+    const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+    w |= (fromA & ~pastZ & ~w & kTops) >> 2;
+    std::memcpy(out + i, &w, 8);
+  }
+  for (; i < n; ++i) out[i] = static_cast<char>(Fold(static_cast<unsigned char>(in[i])));
+}
 
 std::string Folded(std::string text) {
   for (char& c : text) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
@@ -28,26 +51,42 @@ bool ItemContainsPattern(const std::string& item, const std::string& pattern) {
   return false;
 }
 
+// Folded once here rather than at every comparison: the same match as
+// ItemContainsPattern.
+KillFilter::KillFilter(const std::vector<std::string>& patterns) {
+  for (const std::string& p : patterns) {
+    if (p.empty()) continue;
+    std::string folded = Folded(p);
+    auto same = [&](const FirstByte& f) { return f.first == folded[0]; };
+    auto it = std::find_if(byFirst_.begin(), byFirst_.end(), same);
+    if (it == byFirst_.end()) it = byFirst_.insert(byFirst_.end(), FirstByte{folded[0], {}});
+    it->patterns.push_back(std::move(folded));
+  }
+}
+
+bool KillFilter::kills(std::string_view item) {
+  if (byFirst_.empty()) return false;
+  item_.resize(item.size());
+  FoldBytes(item_.data(), item.data(), item.size());
+  const char* const end = item_.data() + item_.size();
+  for (const FirstByte& f : byFirst_) {
+    for (const char* at = item_.data();
+         (at = static_cast<const char*>(std::memchr(at, f.first, static_cast<std::size_t>(end - at))));
+         ++at) {
+      const std::size_t room = static_cast<std::size_t>(end - at);
+      for (const std::string& p : f.patterns)
+        if (p.size() <= room && std::memcmp(at + 1, p.data() + 1, p.size() - 1) == 0) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<bool> ItemsKept(const std::vector<std::string>& items,
                             const std::vector<std::string>& patterns) {
   std::vector<bool> kept(items.size(), true);
-  // Folded once here rather than at every comparison: the same match as
-  // ItemContainsPattern, found by the library's substring search.
-  std::vector<std::string> folded;
-  for (const std::string& p : patterns)
-    if (!p.empty()) folded.push_back(Folded(p));
-  if (folded.empty()) return kept;
-  std::string item;
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    item.assign(items[k]);
-    for (char& c : item) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
-    for (const std::string& p : folded) {
-      if (item.find(p) != std::string::npos) {
-        kept[k] = false;
-        break;
-      }
-    }
-  }
+  KillFilter filter(patterns);
+  if (filter.empty()) return kept;
+  for (std::size_t k = 0; k < items.size(); ++k) kept[k] = !filter.kills(items[k]);
   return kept;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -14,6 +15,28 @@ constexpr std::size_t kKillPatternChars = 255;
 // nothing: the kill dialog refuses it, and an empty line in the kill file
 // must not empty the whole list.
 bool ItemContainsPattern(const std::string& item, const std::string& pattern);
+
+// The patterns folded once, for testing many items against them one at a
+// time, each as soon as it is built. An item is killed when it contains a
+// pattern as ItemContainsPattern finds it.
+class KillFilter {
+ public:
+  explicit KillFilter(const std::vector<std::string>& patterns);
+  // Whether no pattern can kill anything.
+  bool empty() const { return byFirst_.empty(); }
+  bool kills(std::string_view item);
+
+ private:
+  // The patterns that begin with one byte: the item is searched once for
+  // that byte, and each place it stands is compared with each of them,
+  // rather than searched through once per pattern.
+  struct FirstByte {
+    char first;
+    std::vector<std::string> patterns;
+  };
+  std::vector<FirstByte> byFirst_;
+  std::string item_;  // the item under test, folded
+};
 
 // For each item, whether it survives every pattern: the list that deleting
 // each pattern's matches one after the other would leave, found in one pass

@@ -66,6 +66,30 @@ TEST_F(KillFilterTest, SameListAsTheRepeatedSearch) {
   }
 }
 
+// The signs on either side of A-Z and a-z are no letters: "[" is not "{",
+// "@" is not "`", wherever in the item they stand.
+TEST_F(KillFilterTest, TheSignsBesideTheLettersDoNotFold) {
+  const std::vector<std::string> items = {
+      " 1       1       [x] @y Z (eve)",
+      " 2       1       {X} `Y z (eve)",
+      " 3       1       a long subject before the signs [X] and @Y (eve)",
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> patterns;
+    std::vector<std::string> survivors;
+  } cases[] = {
+      {"brackets stay brackets", {"[X]"}, {items[1]}},
+      {"braces stay braces", {"{x}"}, {items[0], items[2]}},
+      {"the at sign stays itself", {"@y"}, {items[1]}},
+      {"the grave accent stays itself", {"`y"}, {items[0], items[2]}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Kept(items, c.patterns), c.survivors) << c.what;
+    EXPECT_EQ(Kept(items, c.patterns), RepeatedSearch(items, c.patterns)) << c.what;
+  }
+}
+
 TEST_F(KillFilterTest, AnEmptyPatternKillsNothing) {
   const std::vector<std::string> items = {" 1  a (x)", " 2  b (y)"};
   EXPECT_EQ(Kept(items, {"", "y"}), std::vector<std::string>{items[0]});
