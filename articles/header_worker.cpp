@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -312,18 +313,33 @@ void SetArticleTitle() {
   WinSetWindowText(ArticlePanelTitle, title);
 }
 
-// Items of the unread entries, in table order; progress is posted each time
-// the percentage of entries done changes.
-std::vector<std::string> BuildItems(HWND hwndMain, const GroupState& state, int sortMethod) {
-  std::vector<std::string> items;
+// The items of a load end to end in one buffer, each followed by a NUL:
+// one allocation for the whole list rather than one per item.
+struct ListItems {
+  std::string text;
+  std::vector<std::size_t> starts;
+};
+
+// Items of the unread entries, in table order, without those `kill` kills
+// (each item is tested as soon as it is built); progress is posted each
+// time the percentage of entries done changes.
+ListItems BuildItems(HWND hwndMain, const GroupState& state, int sortMethod, KillFilter& kill) {
+  ListItems items;
   LONG count;
   {
     ArticleTableGuard guard;
     count = articleCount.load();
-    items.reserve(static_cast<std::size_t>(count));
+    items.starts.reserve(static_cast<std::size_t>(count));
     for (LONG k = 0; k < count; ++k) {
       if (IsMarkedRead(state, ArticleTable[k].number)) continue;
-      items.push_back(FormatArticleLine(kMarkerUnread, ArticleTable[k], sortMethod));
+      const std::size_t start = items.text.size();
+      AppendArticleLine(items.text, kMarkerUnread, ArticleTable[k], sortMethod);
+      if (kill.kills(std::string_view(items.text).substr(start))) {
+        items.text.resize(start);
+        continue;
+      }
+      items.text.push_back('\0');
+      items.starts.push_back(start);
     }
   }
   LONG shown = 0;
@@ -363,15 +379,14 @@ SHORT InsertPlace(int sortMethod) {
 // The unread articles into ArticleListBox, without those a kill pattern
 // matches, in one batch.
 void FillArticleList(HWND hwndMain, const GroupState& state, int sortMethod) {
-  const std::vector<std::string> items = BuildItems(hwndMain, state, sortMethod);
   const std::vector<std::string> patterns = QueryKillPatterns(KillListBox);
   KillExistingItems(patterns);
-  const std::vector<bool> kept = ItemsKept(items, patterns);
+  KillFilter kill(patterns);
+  const ListItems items = BuildItems(hwndMain, state, sortMethod, kill);
+  if (items.starts.empty()) return;
   std::vector<const char*> texts;
-  texts.reserve(items.size());
-  for (std::size_t k = 0; k < items.size(); ++k)
-    if (kept[k]) texts.push_back(items[k].c_str());
-  if (texts.empty()) return;
+  texts.reserve(items.starts.size());
+  for (std::size_t start : items.starts) texts.push_back(items.text.data() + start);
   LBOXINFO info{InsertPlace(sortMethod), static_cast<ULONG>(texts.size()), 0, 0};
   WinSendMsg(ArticleListBox, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(texts.data()));
 }
