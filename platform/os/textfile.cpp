@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -271,6 +272,33 @@ constexpr std::size_t kLargeTextBytes = 16 * 1024;
 // ...each of about this many bytes.
 constexpr std::size_t kLargeWriteBytes = 64 * 1024;
 
+// Copies `data` into `buf` (room for `size` bytes, `used` of them taken)
+// with every line feed as CR LF, handing the full buffer to `flush` (which
+// empties it) whenever the next bytes would not fit: runs up to the next
+// line feed are copied whole, and a CR LF pair never straddles the edge.
+template <typename Flush>
+bool CopyTranslated(const char* data, std::size_t n, char* buf, std::size_t size, std::size_t& used,
+                    Flush&& flush) {
+  const char* end = data + n;
+  while (data < end) {
+    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    const char* runEnd = lf ? lf : end;
+    while (data < runEnd) {
+      if (used == size && !flush()) return false;
+      const std::size_t take = std::min(static_cast<std::size_t>(runEnd - data), size - used);
+      std::memcpy(buf + used, data, take);
+      used += take;
+      data += take;
+    }
+    if (!lf) break;
+    if (used + 2 > size && !flush()) return false;
+    buf[used++] = '\r';
+    buf[used++] = '\n';
+    ++data;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TextFile::write(const char* data, std::size_t n) {
@@ -279,46 +307,19 @@ bool TextFile::write(const char* data, std::size_t n) {
     return false;
   }
   if (n >= kLargeTextBytes) return writeLarge(data, n);
-  // Runs up to the next line feed are copied whole; each line feed goes in
-  // with its CR, and the pair never straddles the buffer's edge.
-  const char* end = data + n;
-  while (data < end) {
-    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
-    const char* runEnd = lf ? lf : end;
-    while (data < runEnd) {
-      if (len_ == sizeof buf_ && !flush()) return false;
-      const std::size_t take = std::min(static_cast<std::size_t>(runEnd - data), sizeof buf_ - len_);
-      std::memcpy(buf_ + len_, data, take);
-      len_ += take;
-      data += take;
-    }
-    if (!lf) break;
-    if (len_ + 2 > sizeof buf_ && !flush()) return false;
-    buf_[len_++] = '\r';
-    buf_[len_++] = '\n';
-    ++data;
-  }
-  return !failed_;
+  return CopyTranslated(data, n, buf_, sizeof buf_, len_, [this] { return flush(); }) && !failed_;
 }
 
 bool TextFile::writeLarge(const char* data, std::size_t n) {
-  std::string stored;
-  stored.reserve(kLargeWriteBytes + kLargeWriteBytes / 8);
-  const char* end = data + n;
-  while (data < end) {
-    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
-    const char* runEnd = lf ? lf : end;
-    stored.append(data, runEnd);
-    data = runEnd;
-    if (lf) {
-      stored += "\r\n";
-      ++data;
-    }
-    if ((stored.size() >= kLargeWriteBytes || data == end) && !writeStored(stored.data(), stored.size()))
-      return false;
-    if (stored.size() >= kLargeWriteBytes) stored.clear();
-  }
-  return !failed_;
+  const std::unique_ptr<char[]> block(new char[kLargeWriteBytes]);
+  std::size_t used = 0;
+  auto writeBlock = [&] {
+    const bool written = writeStored(block.get(), used);
+    used = 0;
+    return written;
+  };
+  return CopyTranslated(data, n, block.get(), kLargeWriteBytes, used, writeBlock) &&
+         (used == 0 || writeBlock()) && !failed_;
 }
 
 bool TextFile::refersTo(PCSZ name) const {
