@@ -34,11 +34,24 @@ std::string_view WithoutHeaderName(std::string_view value) {
   return value;
 }
 
-void AppendSectionLine(std::string& to, std::string_view number, std::string_view value) {
-  to.append(number);
-  to.push_back(' ');
-  to.append(value);
-  to.append("\r\n");
+// A section line ends in CR LF as written; in the file every LF is stored
+// as CR LF, so the sections are kept in that stored form and go to the file
+// as they are, not through the translating write.
+constexpr std::string_view kWrittenLineEnd = "\r\n";
+constexpr std::string_view kStoredLineEnd = "\r\r\n";
+
+// "number value" and `lineEnd`, made room for once and copied in.
+void AppendSectionLine(std::string& to, std::string_view number, std::string_view value,
+                       std::string_view lineEnd) {
+  const std::size_t at = to.size();
+  to.resize(at + number.size() + 1 + value.size() + lineEnd.size());
+  char* p = to.data() + at;
+  std::memcpy(p, number.data(), number.size());
+  p += number.size();
+  *p++ = ' ';
+  std::memcpy(p, value.data(), value.size());
+  p += value.size();
+  std::memcpy(p, lineEnd.data(), lineEnd.size());
 }
 
 }  // namespace
@@ -51,7 +64,7 @@ OverviewSections::OverviewSections(const nntp::OverviewFormat& format, TextFile&
                             references_ ? format_.messageId.position : 0,
                             references_ ? format_.date.position : 0});
   subjects_.reserve(kSubjectBlockBytes + kSubjectBlockBytes / 4);
-  subjects_.append(kSubjectSectionStatus);
+  out_.puts(kSubjectSectionStatus);
 }
 
 void OverviewSections::take(std::string_view piece) {
@@ -95,19 +108,27 @@ void OverviewSections::takeLine(std::string_view line) {
     return f.full ? WithoutHeaderName(field) : field;
   };
   const std::string_view number(fields[0].data, fields[0].size);
-  const std::size_t subjectAt = subjects_.size(), fromAt = authors_.size(), linesAt = lines_.size();
-  AppendSectionLine(subjects_, number, value(format_.subject));
-  AppendSectionLine(authors_, number, value(format_.from));
-  AppendSectionLine(lines_, number, value(format_.lines));
+  const std::string_view subject = value(format_.subject), from = value(format_.from),
+                         count = value(format_.lines);
+  AppendSectionLine(subjects_, number, subject, kStoredLineEnd);
+  AppendSectionLine(authors_, number, from, kStoredLineEnd);
+  AppendSectionLine(lines_, number, count, kStoredLineEnd);
   if (kept_) {
-    kept_->add(std::string_view(subjects_).substr(subjectAt), std::string_view(authors_).substr(fromAt),
-               std::string_view(lines_).substr(linesAt));
+    // The sorts take the lines as written.
+    written_.clear();
+    AppendSectionLine(written_, number, subject, kWrittenLineEnd);
+    const std::size_t fromAt = written_.size();
+    AppendSectionLine(written_, number, from, kWrittenLineEnd);
+    const std::size_t linesAt = written_.size();
+    AppendSectionLine(written_, number, count, kWrittenLineEnd);
+    const std::string_view lines(written_);
+    kept_->add(lines.substr(0, fromAt), lines.substr(fromAt, linesAt - fromAt), lines.substr(linesAt));
   }
   if (references_)
     references_->add(number, value(format_.references), value(format_.messageId), value(format_.date));
   ++articles_;
   if (subjects_.size() >= kSubjectBlockBytes) {
-    out_.write(subjects_.data(), subjects_.size());
+    out_.writeStored(subjects_.data(), subjects_.size());
     subjects_.clear();
   }
 }
@@ -117,13 +138,13 @@ void OverviewSections::finish() {
   finished_ = true;
   if (!pending_.empty()) takeLine(pending_);
   pending_.clear();
-  subjects_.append(".\r\n");
-  out_.write(subjects_.data(), subjects_.size());
+  out_.writeStored(subjects_.data(), subjects_.size());
+  out_.puts(".\r\n");
   out_.puts(kFromSectionStatus);
-  out_.write(authors_.data(), authors_.size());
+  out_.writeStored(authors_.data(), authors_.size());
   out_.puts(".\r\n");
   out_.puts(kLinesSectionStatus);
-  out_.write(lines_.data(), lines_.size());
+  out_.writeStored(lines_.data(), lines_.size());
   out_.puts(".\r\n");
   if (kept_) kept_->finish();
 }

@@ -47,7 +47,8 @@ class OverviewSections {
   TextFile& out_;
   ArticleReferences* references_;
   KeptThreadRecords* kept_;
-  std::string subjects_, authors_, lines_;
+  std::string subjects_, authors_, lines_;  // in the file's stored form
+  std::string written_;  // an article's three lines as written, for the sorts
   std::string pending_;  // the start of a line longer than a read
   long articles_ = 0;
   bool finished_ = false;
