@@ -2,6 +2,7 @@
 #include "articles/overview_sections.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -9,6 +10,10 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -54,6 +59,43 @@ void AppendSectionLine(std::string& to, std::string_view number, std::string_vie
   std::memcpy(p, lineEnd.data(), lineEnd.size());
 }
 
+// One field of an overview line.
+struct Field {
+  const char* data;
+  std::size_t size;
+};
+
+// Splits `line` at its tabs into `fields`, up to field `wanted` (counted
+// from 0, so at most wanted + 1 of them; the last one ends at a tab or the
+// line's end); returns how many it set. A line of fewer fields gives fewer.
+int SplitFields(std::string_view line, int wanted, Field* fields) {
+  int found = 0;
+  const char* field = line.data();
+  const char* const end = line.data() + line.size();
+  const char* p = field;
+  auto fieldTo = [&](const char* tab) {
+    fields[found++] = {field, static_cast<std::size_t>(tab - field)};
+    field = tab + 1;
+    return found > wanted;
+  };
+#if defined(__SSE2__)
+  // The tabs of 16 bytes at a time: a line holds a dozen short fields, and
+  // looking for each tab on its own took three times as long.
+  const __m128i tabs = _mm_set1_epi8('\t');
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabs))); mask != 0;
+         mask &= mask - 1) {
+      if (fieldTo(p + std::countr_zero(mask))) return found;
+    }
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\t' && fieldTo(p)) return found;
+  fields[found++] = {field, static_cast<std::size_t>(end - field)};
+  return found;
+}
+
 }  // namespace
 
 OverviewSections::OverviewSections(const nntp::OverviewFormat& format, TextFile& out,
@@ -89,19 +131,8 @@ void OverviewSections::takeLine(std::string_view line) {
   constexpr int kMaxFields = 64;
   // Only the fields found are set: filling all of them first cost more
   // than the split.
-  struct Field {
-    const char* data;
-    std::size_t size;
-  } fields[kMaxFields];
-  const int wanted = std::min(lastPosition_, kMaxFields - 1);
-  int found = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t');
-    const std::string_view field = line.substr(0, tab);
-    fields[found++] = {field.data(), field.size()};
-    if (tab == std::string_view::npos || found > wanted) break;
-    line.remove_prefix(tab + 1);
-  }
+  Field fields[kMaxFields];
+  const int found = SplitFields(line, std::min(lastPosition_, kMaxFields - 1), fields);
   auto value = [&](const nntp::OverviewField& f) {
     if (f.position <= 0 || f.position >= found) return std::string_view();
     const std::string_view field(fields[f.position].data, fields[f.position].size);
