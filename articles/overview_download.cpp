@@ -71,10 +71,13 @@ OverviewRead ReadOverviewSections(nntp::ServerConnection& conn, OverviewCommand 
   if (!AskRange(conn, command, first, last) || !conn.readLine()) return OverviewRead::Lost;
   const int code = nntp::ReplyNumber(conn.line);
   if (code != nntp::kReplyOverviewFollows && !IsEmptyRange(code)) return OverviewRead::NotOffered;
-  if (kept && last >= first)
-    kept->reserve(static_cast<std::size_t>(std::min<long long>(static_cast<long long>(last) - first + 1,
-                                                               kMaxArticles)));
   OverviewSections sections(format, header, references, kept);
+  if (last >= first) {
+    const auto articles = static_cast<std::size_t>(
+        std::min<long long>(static_cast<long long>(last) - first + 1, kMaxArticles));
+    if (kept) kept->reserve(articles);
+    sections.reserve(articles);
+  }
   if (code != nntp::kReplyOverviewFollows) {
     sections.finish();
     return OverviewRead::Read;

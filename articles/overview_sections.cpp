@@ -20,6 +20,10 @@ namespace {
 // The subject lines are written in blocks of about this size rather than
 // one write per article.
 constexpr std::size_t kSubjectBlockBytes = 64 * 1024;
+// What an article's from and lines lines take in memory about, for the room
+// made for them (a group whose lines are longer makes them grow).
+constexpr std::size_t kFromLineBytes = 48;
+constexpr std::size_t kLinesLineBytes = 12;
 // A line is kept up to this length; the rest of a longer one is dropped (no
 // field the sections take comes near it).
 constexpr std::size_t kMaxLineBytes = 64 * 1024;
@@ -107,6 +111,12 @@ OverviewSections::OverviewSections(const nntp::OverviewFormat& format, TextFile&
                             references_ ? format_.date.position : 0});
   subjects_.reserve(kSubjectBlockBytes + kSubjectBlockBytes / 4);
   out_.puts(kSubjectSectionStatus);
+}
+
+void OverviewSections::reserve(std::size_t articles) {
+  authors_.reserve(articles * kFromLineBytes);
+  lines_.reserve(articles * kLinesLineBytes);
+  if (references_) references_->reserve(articles);
 }
 
 void OverviewSections::take(std::string_view piece) {

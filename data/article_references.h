@@ -26,6 +26,8 @@ class ArticleReferences {
   // whose fields are all empty, or a number that is not one, is not kept.
   void add(std::string_view number, std::string_view references, std::string_view messageId = {},
            std::string_view date = {});
+  // Room for the entries of this many articles.
+  void reserve(std::size_t articles) { entries_.reserve(articles); }
   // The references of article `number`; empty when it has none.
   std::string_view find(long number) const;
   // All three fields of article `number`; false (all empty) without them.
