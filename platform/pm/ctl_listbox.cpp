@@ -11,9 +11,11 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -154,13 +156,29 @@ class ListModel : public QAbstractListModel {
     endRemoveRows();
   }
 
+  // The list is empty at once; its items' memory is released when the loop
+  // next has nothing else to do. Freeing tens of thousands of texts takes
+  // a millisecond or so, and a list is emptied just before a worker is
+  // started to fill it again, which then need not wait for it.
   void clear() {
     beginResetModel();
     order_.clear();
+    if (retired_.empty())
+      retired_.swap(slab_);
+    else
+      retired_.insert(retired_.end(), std::make_move_iterator(slab_.begin()),
+                      std::make_move_iterator(slab_.end()));
     slab_.clear();
     free_.clear();
     longest_ = 0;
     endResetModel();
+    if (!retired_.empty() && !releasePending_) {
+      releasePending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        releasePending_ = false;
+        std::vector<Item>().swap(retired_);
+      });
+    }
   }
 
   void setText(LONG row, std::string text) {
@@ -184,6 +202,8 @@ class ListModel : public QAbstractListModel {
   }
 
   std::vector<Item> slab_;
+  std::vector<Item> retired_;  // emptied items whose memory is not yet released
+  bool releasePending_ = false;
   std::vector<std::uint32_t> order_;
   std::vector<std::uint32_t> free_;
   std::size_t longest_ = 0;  // bytes of the longest item so far: the row width
