@@ -419,12 +419,15 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   else if (!FetchHeaders(scope, hwndMain, start, &raised, references, threaded ? &kept : nullptr))
     return;
 
+  // The sort file goes on being written while the list fills from the
+  // table made of the same records.
+  SortFileWriting sortWriting;
   bool madeTable = false;
   if (sortMethod == SortThreaded)
-    madeTable = ThreadSortToArticleTable(kHeaderFileName, kSortFileName, StatusLine, &kept);
+    madeTable = ThreadSortToArticleTable(kHeaderFileName, kSortFileName, StatusLine, &kept, sortWriting);
   else if (sortMethod == SortThreads)
     madeTable = ReferenceThreadSortToArticleTable(kHeaderFileName, kSortFileName, references,
-                                                  StatusLine, &kept);
+                                                  StatusLine, &kept, sortWriting);
   if (!madeTable) {
     const bool fromSort = threaded && OsFileExists(kSortFileName);
     LoadArticleTable(fromSort ? kSortFileName : kHeaderFileName, threaded);
@@ -437,6 +440,13 @@ void HeaderWorker(HWND hwndMain, HeaderStart& start) {
   currentGroupIndex = state.index;
   SetArticleTitle();
   FillArticleList(hwndMain, state, sortMethod);
+  if (!sortWriting.finish()) {
+    // Without its sort file the group reads as a load without one would
+    // have it: in the server's order, from header.txt.
+    LoadArticleTable(kHeaderFileName, threaded);
+    WinSendMsg(ArticleListBox, LM_DELETEALL, 0, 0);
+    FillArticleList(hwndMain, state, sortMethod);
+  }
 
   listFill.uncover();
   PostProgress(hwndMain, kProgressClear);

@@ -188,12 +188,13 @@ void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
 namespace {
 
 bool OrderToTable(const char* headerFile, const char* sortFile, const ArticleReferences& fields,
-                  HWND statusLine, std::vector<ArticleRecord>* table, KeptThreadRecords* kept) {
+                  HWND statusLine, std::vector<ArticleRecord>* table, KeptThreadRecords* kept,
+                  SortFileWriting* pending) {
   std::vector<ThreadRecord> records;
   bool fromKept;
   if (!ReadAndOrder(headerFile, kept, fields, statusLine, records, &fromKept)) return false;
   const bool made =
-      !records.empty() && WriteSortFileAndTable(sortFile, records, true, fromKept, table);
+      !records.empty() && WriteSortFileAndTable(sortFile, records, true, fromKept, table, {}, pending);
   DoneSorting(statusLine);
   return made;
 }
@@ -203,11 +204,11 @@ bool OrderToTable(const char* headerFile, const char* sortFile, const ArticleRef
 bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
                                 const ArticleReferences& fields, HWND statusLine,
                                 std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
-  return OrderToTable(headerFile, sortFile, fields, statusLine, &table, kept);
+  return OrderToTable(headerFile, sortFile, fields, statusLine, &table, kept, nullptr);
 }
 
 bool ReferenceThreadSortToArticleTable(const char* headerFile, const char* sortFile,
                                        const ArticleReferences& fields, HWND statusLine,
-                                       KeptThreadRecords* kept) {
-  return OrderToTable(headerFile, sortFile, fields, statusLine, nullptr, kept);
+                                       KeptThreadRecords* kept, SortFileWriting& writing) {
+  return OrderToTable(headerFile, sortFile, fields, statusLine, nullptr, kept, &writing);
 }

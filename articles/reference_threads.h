@@ -33,7 +33,8 @@ bool ReferenceThreadSortToTable(const char* headerFile, const char* sortFile,
                                 const ArticleReferences& fields, HWND statusLine,
                                 std::vector<ArticleRecord>& table,
                                 KeptThreadRecords* kept = nullptr);
-// The same made straight into ArticleTable (see RebuildArticleTable).
+// The same made straight into ArticleTable (see RebuildArticleTable), the
+// sort file left being written in `writing`.
 bool ReferenceThreadSortToArticleTable(const char* headerFile, const char* sortFile,
                                        const ArticleReferences& fields, HWND statusLine,
-                                       KeptThreadRecords* kept);
+                                       KeptThreadRecords* kept, SortFileWriting& writing);

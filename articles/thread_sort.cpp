@@ -2,6 +2,7 @@
 #include "articles/thread_sort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <unordered_map>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "data/article_limits.h"
@@ -285,6 +287,23 @@ class SortFileText {
   std::string subjects_, authors_, lines_, depths_;
 };
 
+// The sort file of `records`; after(k, record) is called once the record at
+// sorted place k has gone into the file's text.
+template <class Records, class After>
+bool WriteSortRecords(const char* sortFile, Records& records, bool fullSubjects,
+                      const std::vector<std::uint32_t>* order, After after) {
+  TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
+  if (!rewrite) return false;
+  SortFileText out(rewrite.file(), records.size());
+  std::size_t place = 0;
+  InOrder(records, order, [&](auto& r) {
+    out.add(r, fullSubjects ? std::string_view(r.subject) : r.baseSubject());
+    after(place++, r);
+  });
+  out.finish();
+  return rewrite.commit();
+}
+
 // The value of a from or lines section line, as SectionLineValue reads it.
 std::string_view LineValue(std::string_view line) {
   const std::size_t blank = line.find(' ');
@@ -330,50 +349,82 @@ bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND sta
   return true;
 }
 
+SortFileWriting::~SortFileWriting() { wait(); }
+
+void SortFileWriting::start(const char* sortFile, std::vector<ThreadRecord>&& records, bool fullSubjects,
+                            std::vector<std::uint32_t>&& order) {
+  wait();
+  sortFile_ = sortFile;
+  records_ = std::move(records);
+  order_ = std::move(order);
+  fullSubjects_ = fullSubjects;
+  started_ = true;
+  written_ = false;
+  failure_ = nullptr;
+  made_ = 0;
+  auto write = [this] {
+    // A record both the file and the table are done with gives its memory
+    // back at once, so the list filling meanwhile can use it.
+    auto release = [this](std::size_t place, ThreadRecord& r) {
+      if (made_.load(std::memory_order_acquire) > place) r = ThreadRecord{};
+    };
+    try {
+      written_ = WriteSortRecords(sortFile_.c_str(), records_, fullSubjects_,
+                                  order_.empty() ? nullptr : &order_, release);
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  };
+  try {
+    thread_ = std::thread(write);
+  } catch (const std::system_error&) {
+    write();  // no thread to be had: written at once
+  }
+}
+
+void SortFileWriting::wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool SortFileWriting::finish() {
+  wait();
+  records_ = std::vector<ThreadRecord>{};
+  order_ = std::vector<std::uint32_t>{};
+  const bool started = std::exchange(started_, false);
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return !started || written_;
+}
+
 bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
                            bool pairsKnown, std::vector<ArticleRecord>* table,
-                           const std::vector<std::uint32_t>* order) {
+                           std::vector<std::uint32_t> order, SortFileWriting* pending) {
   if (table) table->clear();
-  const bool tabled = pairsKnown || PairsOneToOne(records);
-  bool written = false;
-  std::exception_ptr failure;
-  auto write = [&] {
-    try {
-      written = WriteSortFile(sortFile, records, fullSubjects, order);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  };
-  auto make = [&](std::size_t k, ArticleRecord& a) {
-    MakeTableRecord(records[order ? (*order)[k] : k], fullSubjects, a);
-  };
-  if (tabled) {
-    // Neither side changes the records: the file is written on a thread of
-    // its own while the table is made here.
-    std::thread writer;
-    try {
-      writer = std::thread(write);
-    } catch (const std::system_error&) {
-      write();  // no thread to be had: one after the other
-    }
-    try {
-      if (table) {
-        table->resize(records.size());
-        for (std::size_t k = 0; k < records.size(); ++k) make(k, (*table)[k]);
-      } else {
-        RebuildArticleTable(records.size(), make);
-      }
-    } catch (...) {
-      if (writer.joinable()) writer.join();
-      throw;
-    }
-    if (writer.joinable()) writer.join();
-  } else {
-    write();
+  if (!pairsKnown && !PairsOneToOne(records)) {
+    WriteSortFile(sortFile, records, fullSubjects, order.empty() ? nullptr : &order);
+    records = std::vector<ThreadRecord>{};
+    return false;
   }
-  if (failure) std::rethrow_exception(failure);
-  records = std::vector<ThreadRecord>{};
-  if (written && tabled) return true;
+  // Neither side changes the records: the file is written on a thread of
+  // its own while the table is made here.
+  SortFileWriting here;
+  SortFileWriting& writing = pending ? *pending : here;
+  writing.start(sortFile, std::move(records), fullSubjects, std::move(order));
+  const std::vector<ThreadRecord>& sorted = writing.records();
+  const std::vector<std::uint32_t>& positions = writing.order();
+  constexpr std::size_t kMadeStep = 64;  // how often the table's progress is told
+  auto make = [&](std::size_t k, ArticleRecord& a) {
+    MakeTableRecord(sorted[positions.empty() ? k : positions[k]], fullSubjects, a);
+    if (k % kMadeStep == kMadeStep - 1) writing.made(k + 1);
+  };
+  if (table) {
+    table->resize(sorted.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k) make(k, (*table)[k]);
+  } else {
+    RebuildArticleTable(sorted.size(), make);
+  }
+  writing.made(sorted.size());
+  if (pending) return true;
+  if (here.finish()) return true;
   if (table) *table = std::vector<ArticleRecord>{};
   return false;
 }
@@ -444,14 +495,7 @@ void KeptThreadRecords::settle() {
 
 bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects,
                    const std::vector<std::uint32_t>* order) {
-  TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
-  if (!rewrite) return false;
-  SortFileText out(rewrite.file(), records.size());
-  InOrder(records, order, [&](const ThreadRecord& r) {
-    out.add(r, fullSubjects ? std::string_view(r.subject) : r.baseSubject());
-  });
-  out.finish();
-  return rewrite.commit();
+  return WriteSortRecords(sortFile, records, fullSubjects, order, [](std::size_t, const ThreadRecord&) {});
 }
 
 bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records) {
@@ -522,12 +566,12 @@ void ThreadSort(HWND statusLine) { ThreadSortFiles(kHeaderFileName, kSortFileNam
 namespace {
 
 bool SortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                 std::vector<ArticleRecord>* table, KeptThreadRecords* kept) {
+                 std::vector<ArticleRecord>* table, KeptThreadRecords* kept, SortFileWriting* pending) {
   std::vector<ThreadRecord> records;
   std::vector<std::uint32_t> order;
   bool fromKept;
   if (!ReadAndSort(headerFile, kept, statusLine, records, order, &fromKept)) return false;
-  const bool made = WriteSortFileAndTable(sortFile, records, false, fromKept, table, &order);
+  const bool made = WriteSortFileAndTable(sortFile, records, false, fromKept, table, std::move(order), pending);
   Status(statusLine, "Done Sorting.");
   return made;
 }
@@ -536,10 +580,10 @@ bool SortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
 
 bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
                        std::vector<ArticleRecord>& table, KeptThreadRecords* kept) {
-  return SortToTable(headerFile, sortFile, statusLine, &table, kept);
+  return SortToTable(headerFile, sortFile, statusLine, &table, kept, nullptr);
 }
 
 bool ThreadSortToArticleTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                              KeptThreadRecords* kept) {
-  return SortToTable(headerFile, sortFile, statusLine, nullptr, kept);
+                              KeptThreadRecords* kept, SortFileWriting& writing) {
+  return SortToTable(headerFile, sortFile, statusLine, nullptr, kept, &writing);
 }

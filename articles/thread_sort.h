@@ -3,9 +3,12 @@
 #pragma once
 #include "articles/header_sections.h"
 #include "platform/types.h"
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 constexpr const char* kHeaderFileName = "header.txt";
@@ -88,10 +91,12 @@ void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLi
 // from there unless only reading the file settles them.
 bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
                        std::vector<ArticleRecord>& table, KeptThreadRecords* kept = nullptr);
-// The same made straight into ArticleTable (see RebuildArticleTable); when
-// false, the caller loads the table from the files.
+// The same made straight into ArticleTable (see RebuildArticleTable), the
+// sort file left being written in `writing`; when false, the caller loads
+// the table from the files.
+class SortFileWriting;
 bool ThreadSortToArticleTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                              KeptThreadRecords* kept);
+                              KeptThreadRecords* kept, SortFileWriting& writing);
 
 // For the sorts: the articles of the header file, taken from `kept` (when
 // given and usable), else read from the file (*fromKept tells which).
@@ -99,18 +104,56 @@ bool ThreadSortToArticleTable(const char* headerFile, const char* sortFile, HWND
 // cannot be read.
 bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
                        std::vector<ThreadRecord>& records, bool* fromKept);
+// A sort file written on a thread of its own from the sorted records it
+// holds, while its owner goes on with the table made of them.
+class SortFileWriting {
+ public:
+  SortFileWriting() = default;
+  ~SortFileWriting();  // waits for the writing
+  SortFileWriting(const SortFileWriting&) = delete;
+  SortFileWriting& operator=(const SortFileWriting&) = delete;
+
+  // Takes the records and their order (empty: as they stand) and starts
+  // writing them as WriteSortFile does; with no thread to be had, writes at
+  // once. The records must not change until finish().
+  void start(const char* sortFile, std::vector<ThreadRecord>&& records, bool fullSubjects,
+             std::vector<std::uint32_t>&& order);
+  const std::vector<ThreadRecord>& records() const { return records_; }
+  const std::vector<std::uint32_t>& order() const { return order_; }
+  // The table holds the records of the first `count` sorted places: the
+  // writing releases each of them once it is in the file.
+  void made(std::size_t count) { made_.store(count, std::memory_order_release); }
+  // Waits for the writing and releases the records: false when a sort file
+  // was started and could not be written. What the writing threw is thrown
+  // here.
+  bool finish();
+
+ private:
+  void wait();
+  std::string sortFile_;
+  std::vector<ThreadRecord> records_;
+  std::vector<std::uint32_t> order_;
+  bool fullSubjects_ = false;
+  bool started_ = false;
+  bool written_ = false;
+  std::exception_ptr failure_;
+  std::atomic<std::size_t> made_{0};
+  std::thread thread_;
+};
+
 // Writes the sort file of `records` (as WriteSortFile) and makes the table
-// LoadArticleTable would read back from it (in their order, or in `order`
-// when given), the file on a thread of its own while the table is made; the
-// records are released after. False, with the table empty, when the file
-// could not be written, or when only reading it back settles the table (the
-// file is still written); `pairsKnown` says it does not (records taken from
-// kept lines have every number once and every line whole).
-// `table` null: into ArticleTable itself (RebuildArticleTable), which is
-// then left as it is made when false is returned.
+// LoadArticleTable would read back from it (in their order, or in `order`),
+// the file on a thread of its own while the table is made; the records are
+// taken. `table` null: into ArticleTable itself (RebuildArticleTable).
+// False, with a vector table empty, when the file could not be written, or
+// when only reading it back settles the table (the file is then written
+// first); `pairsKnown` says it does not (records taken from kept lines have
+// every number once and every line whole). With `pending`, the writing is
+// left running there and true means the table was made: pending->finish()
+// tells whether the file was written.
 bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
                            bool pairsKnown, std::vector<ArticleRecord>* table,
-                           const std::vector<std::uint32_t>* order = nullptr);
+                           std::vector<std::uint32_t> order = {}, SortFileWriting* pending = nullptr);
 
 // The subject without its leading reply prefixes ("re:" in any case, and one
 // blank after each); *depth receives the number removed.
