@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <unordered_map>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "data/article_limits.h"
 #include "data/article_table.h"
 #include "data/encoded_words.h"
+#include "platform/os/memory.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
 #include "platform/pm/pm.h"
@@ -362,37 +365,77 @@ void SortFileWriting::start(const char* sortFile, std::vector<ThreadRecord>&& re
   written_ = false;
   failure_ = nullptr;
   made_ = 0;
-  auto write = [this] {
-    // A record both the file and the table are done with gives its memory
-    // back at once, so the list filling meanwhile can use it.
-    auto release = [this](std::size_t place, ThreadRecord& r) {
-      if (made_.load(std::memory_order_acquire) > place) r = ThreadRecord{};
-    };
-    try {
-      written_ = WriteSortRecords(sortFile_.c_str(), records_, fullSubjects_,
-                                  order_.empty() ? nullptr : &order_, release);
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
+  done_ = released_ = false;
+  // The thread writes, says so, and once its owner is done with the records
+  // gives their memory back while the owner goes on.
+  auto work = [this] {
+    writeAll();
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return released_; });
+    lock.unlock();
+    giveBack();
   };
   try {
-    thread_ = std::thread(write);
+    thread_ = std::thread(work);
   } catch (const std::system_error&) {
-    write();  // no thread to be had: written at once
+    writeAll();  // no thread to be had: written at once
   }
 }
 
+void SortFileWriting::writeAll() {
+  // A record both the file and the table are done with gives its memory back
+  // at once, so the list filling meanwhile can use it.
+  auto release = [this](std::size_t place, ThreadRecord& r) {
+    if (made_.load(std::memory_order_acquire) > place) r = ThreadRecord{};
+  };
+  bool written = false;
+  std::exception_ptr failure;
+  try {
+    written = WriteSortRecords(sortFile_.c_str(), records_, fullSubjects_, order_.empty() ? nullptr : &order_,
+                               release);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    written_ = written;
+    failure_ = failure;
+    done_ = true;
+  }
+  changed_.notify_all();
+}
+
+void SortFileWriting::giveBack() {
+  records_ = std::vector<ThreadRecord>{};
+  order_ = std::vector<std::uint32_t>{};
+  // What the sort held would otherwise stay resident until reused.
+  OsReturnFreeMemory();
+}
+
 void SortFileWriting::wait() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+  }
+  changed_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
 bool SortFileWriting::finish() {
-  wait();
-  records_ = std::vector<ThreadRecord>{};
-  order_ = std::vector<std::uint32_t>{};
-  const bool started = std::exchange(started_, false);
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  return !started || written_;
+  if (!std::exchange(started_, false)) return true;
+  bool written;
+  std::exception_ptr failure;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+    released_ = true;
+    written = written_;
+    failure = std::exchange(failure_, nullptr);
+  }
+  changed_.notify_all();
+  if (!thread_.joinable()) giveBack();
+  if (failure) std::rethrow_exception(failure);
+  return written;
 }
 
 bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
@@ -515,9 +558,8 @@ bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& record
 void ThreadRecord::setSubject(std::string_view text) {
   subject.assign(text);
   int depth = 0;
-  baseStart = ReplyPrefixesEnd(subject, &depth);
-  decodedKey.clear();
-  keyDecoded = false;
+  baseStart = static_cast<std::uint32_t>(ReplyPrefixesEnd(subject, &depth));
+  decodedKey.reset();
   threadDepth = depth;
   // Threads are found by what a reader sees: the decoded subject, reply
   // prefixes inside encoded words taken off too. Plain ASCII without an
@@ -528,8 +570,7 @@ void ThreadRecord::setSubject(std::string_view text) {
   std::string key = StripReplyPrefixes(DecodeHeaderText(base), &more);
   threadDepth += more;
   if (key == base) return;
-  decodedKey = std::move(key);
-  keyDecoded = true;
+  decodedKey = std::make_unique<std::string>(std::move(key));
 }
 
 std::size_t ReplyPrefixesEnd(std::string_view subject, int* depth) {

@@ -4,7 +4,10 @@
 #include "articles/header_sections.h"
 #include "platform/types.h"
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -21,21 +24,21 @@ constexpr std::size_t kSortSubjectLineChars = 256;
 // two strings fewer per article to make, keep and free.
 struct ThreadRecord {
   std::string number;
-  std::string subject;         // as the server gave it
-  std::size_t baseStart = 0;   // where the subject without its leading reply prefixes begins
-  std::string decodedKey;      // the key, when decoding made it differ from the base subject
-  bool keyDecoded = false;
-  std::string fromLine;   // whole line of the from section, line end included
-  std::string linesLine;  // whole line of the lines section, line end included
+  std::string subject;       // as the server gave it
+  std::string fromLine;      // whole line of the from section, line end included
+  std::string linesLine;     // whole line of the lines section, line end included
+  std::unique_ptr<std::string> decodedKey;  // the key, when decoding made it differ from the base subject
+  std::uint32_t baseStart = 0;  // where the subject without its leading reply prefixes begins
   int threadDepth = 0;
 
   // The subject without its leading reply prefixes.
   std::string_view baseSubject() const { return std::string_view(subject).substr(baseStart); }
   // Decoded, all reply prefixes off: what threads compare (A to Z taken as
   // a to z where the threaded order compares them).
-  std::string_view key() const { return keyDecoded ? std::string_view(decodedKey) : baseSubject(); }
+  std::string_view key() const { return decodedKey ? std::string_view(*decodedKey) : baseSubject(); }
   // Sets the subject, its base and its key as the header file's subject
-  // line gives them, adding the reply prefixes taken off to threadDepth.
+  // line gives them; threadDepth becomes the number of reply prefixes
+  // taken off.
   void setSubject(std::string_view text);
 };
 
@@ -123,18 +126,25 @@ class SortFileWriting {
   // The table holds the records of the first `count` sorted places: the
   // writing releases each of them once it is in the file.
   void made(std::size_t count) { made_.store(count, std::memory_order_release); }
-  // Waits for the writing and releases the records: false when a sort file
-  // was started and could not be written. What the writing threw is thrown
-  // here.
+  // Waits for the file (not for the records' memory, which the writing's
+  // thread gives back meanwhile): false when a sort file was started and
+  // could not be written. What the writing threw is thrown here. The records
+  // are not to be read after.
   bool finish();
 
  private:
+  void writeAll();
+  void giveBack();
   void wait();
   std::string sortFile_;
   std::vector<ThreadRecord> records_;
   std::vector<std::uint32_t> order_;
   bool fullSubjects_ = false;
   bool started_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;      // the file is written or failed
+  bool released_ = false;  // the owner is done with the records
   bool written_ = false;
   std::exception_ptr failure_;
   std::atomic<std::size_t> made_{0};

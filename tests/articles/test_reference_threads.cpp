@@ -30,7 +30,7 @@ std::vector<std::string> Ordered(const std::vector<Article>& articles) {
     ThreadRecord r;
     r.number = a.number;
     r.setSubject(a.subject);
-    records.push_back(r);
+    records.push_back(std::move(r));
     fields.add(a.number, a.references, a.messageId, a.date);
   }
   OrderByReferences(records, fields);
