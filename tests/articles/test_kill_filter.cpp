@@ -34,6 +34,22 @@ std::vector<std::string> Kept(const std::vector<std::string>& items, const std::
   return out;
 }
 
+// Patterns and the items they leave, which must also be what the repeated
+// search leaves.
+struct KillCase {
+  const char* what;
+  std::vector<std::string> patterns;
+  std::vector<std::string> survivors;
+};
+
+template <std::size_t N>
+void ExpectSurvivors(const std::vector<std::string>& items, const KillCase (&cases)[N]) {
+  for (const KillCase& c : cases) {
+    EXPECT_EQ(Kept(items, c.patterns), c.survivors) << c.what;
+    EXPECT_EQ(Kept(items, c.patterns), RepeatedSearch(items, c.patterns)) << c.what;
+  }
+}
+
 using KillFilterTest = HeaderWorkerTest;
 
 TEST_F(KillFilterTest, SameListAsTheRepeatedSearch) {
@@ -46,11 +62,7 @@ TEST_F(KillFilterTest, SameListAsTheRepeatedSearch) {
       " 6       1       \xe4pfel (dave)",
       " 7       1       x (bob)",
   };
-  const struct {
-    const char* what;
-    std::vector<std::string> patterns;
-    std::vector<std::string> survivors;
-  } cases[] = {
+  const KillCase cases[] = {
       {"lower case kills any case, in author and subject", {"alice"}, {items[2], items[3], items[4], items[5], items[6]}},
       {"capitals kill lower case", {"SPAM"}, {items[0], items[1], items[3], items[4], items[5], items[6]}},
       {"the number column matches too", {"4711"}, {items[0], items[1], items[2], items[4], items[5], items[6]}},
@@ -60,10 +72,7 @@ TEST_F(KillFilterTest, SameListAsTheRepeatedSearch) {
       {"a pattern longer than every item", {std::string(200, 'x')}, items},
       {"no patterns", {}, items},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Kept(items, c.patterns), c.survivors) << c.what;
-    EXPECT_EQ(Kept(items, c.patterns), RepeatedSearch(items, c.patterns)) << c.what;
-  }
+  ExpectSurvivors(items, cases);
 }
 
 // The signs on either side of A-Z and a-z are no letters: "[" is not "{",
@@ -74,20 +83,13 @@ TEST_F(KillFilterTest, TheSignsBesideTheLettersDoNotFold) {
       " 2       1       {X} `Y z (eve)",
       " 3       1       a long subject before the signs [X] and @Y (eve)",
   };
-  const struct {
-    const char* what;
-    std::vector<std::string> patterns;
-    std::vector<std::string> survivors;
-  } cases[] = {
+  const KillCase cases[] = {
       {"brackets stay brackets", {"[X]"}, {items[1]}},
       {"braces stay braces", {"{x}"}, {items[0], items[2]}},
       {"the at sign stays itself", {"@y"}, {items[1]}},
       {"the grave accent stays itself", {"`y"}, {items[0], items[2]}},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Kept(items, c.patterns), c.survivors) << c.what;
-    EXPECT_EQ(Kept(items, c.patterns), RepeatedSearch(items, c.patterns)) << c.what;
-  }
+  ExpectSurvivors(items, cases);
 }
 
 TEST_F(KillFilterTest, AnEmptyPatternKillsNothing) {
