@@ -143,6 +143,29 @@ void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records, ArticleP
   });
 }
 
+// A key for sorting, its first 16 bytes held as two numbers that compare as
+// the bytes do (a shorter key padded with zero bytes, which no key holds),
+// so that most comparisons need not look at the text.
+struct KeyPrefix {
+  KeyPrefix() = default;
+  KeyPrefix(std::string_view key, std::uint32_t number) : text(key), id(number) {
+    for (std::size_t i = 0; i < 8; ++i) {
+      high = high << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+      low = low << 8 | (i + 8 < key.size() ? static_cast<unsigned char>(key[i + 8]) : 0u);
+    }
+  }
+  bool operator<(const KeyPrefix& other) const {
+    if (high != other.high) return high < other.high;
+    if (low != other.low) return low < other.low;
+    // The same first 16 bytes: two distinct keys are both longer.
+    return text.substr(std::min<std::size_t>(16, text.size())) <
+           other.text.substr(std::min<std::size_t>(16, other.text.size()));
+  }
+  std::uint64_t high = 0, low = 0;
+  std::string_view text;
+  std::uint32_t id = 0;
+};
+
 // Each record's place among the distinct keys, A to Z taken as a to z. Two
 // records' places compare as their keys do (as CompareSubjects compares the
 // subjects), so the sort compares two numbers where it compared two strings.
@@ -167,11 +190,11 @@ std::vector<std::uint32_t> KeyPlaces(const std::vector<ThreadRecord>& records) {
     if (added) keys.push_back(key);
     place[k] = it->second;
   }
-  std::vector<std::uint32_t> byKey(keys.size());
-  for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<std::uint32_t>(i);
-  std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<KeyPrefix> byKey(keys.size());
+  for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = KeyPrefix(keys[i], static_cast<std::uint32_t>(i));
+  std::sort(byKey.begin(), byKey.end());
   std::vector<std::uint32_t> rank(keys.size());
-  for (std::size_t i = 0; i < byKey.size(); ++i) rank[byKey[i]] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < byKey.size(); ++i) rank[byKey[i].id] = static_cast<std::uint32_t>(i);
   for (std::uint32_t& p : place) p = rank[p];
   return place;
 }
