@@ -20,10 +20,6 @@ namespace {
 // The subject lines are written in blocks of about this size rather than
 // one write per article.
 constexpr std::size_t kSubjectBlockBytes = 64 * 1024;
-// What an article's from and lines lines take in memory about, for the room
-// made for them (a group whose lines are longer makes them grow).
-constexpr std::size_t kFromLineBytes = 48;
-constexpr std::size_t kLinesLineBytes = 12;
 // A line is kept up to this length; the rest of a longer one is dropped (no
 // field the sections take comes near it).
 constexpr std::size_t kMaxLineBytes = 64 * 1024;
@@ -114,8 +110,8 @@ OverviewSections::OverviewSections(const nntp::OverviewFormat& format, TextFile&
 }
 
 void OverviewSections::reserve(std::size_t articles) {
-  authors_.reserve(articles * kFromLineBytes);
-  lines_.reserve(articles * kLinesLineBytes);
+  // The from and lines sections grow as they fill: room made for them up
+  // front cost more resident memory than their copies cost time.
   if (references_) references_->reserve(articles);
 }
 

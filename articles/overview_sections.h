@@ -30,8 +30,8 @@ class OverviewSections {
   OverviewSections(const OverviewSections&) = delete;
   OverviewSections& operator=(const OverviewSections&) = delete;
 
-  // Makes room for the lines of about this many articles, so that the
-  // sections kept in memory need not grow (and be copied) as they fill.
+  // Makes room in the References for this many articles, so that their
+  // entries need not grow (and be copied) as they fill.
   void reserve(std::size_t articles);
   // Takes the next piece of the reply's data as read: a whole line with its
   // line end, or a piece of a longer one (the line ends with the piece that
