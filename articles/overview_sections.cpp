@@ -51,10 +51,11 @@ void AppendSectionLine(std::string& to, std::string_view number, std::string_vie
   const std::size_t at = to.size();
   to.resize(at + number.size() + 1 + value.size() + lineEnd.size());
   char* p = to.data() + at;
-  std::memcpy(p, number.data(), number.size());
+  // An empty field may have no data at all, which memcpy must not be given.
+  if (!number.empty()) std::memcpy(p, number.data(), number.size());
   p += number.size();
   *p++ = ' ';
-  std::memcpy(p, value.data(), value.size());
+  if (!value.empty()) std::memcpy(p, value.data(), value.size());
   p += value.size();
   std::memcpy(p, lineEnd.data(), lineEnd.size());
 }
