@@ -42,12 +42,11 @@ std::string_view WithoutHeaderName(std::string_view value) {
 // A section line ends in CR LF as written; in the file every LF is stored
 // as CR LF, so the sections are kept in that stored form and go to the file
 // as they are, not through the translating write.
-constexpr std::string_view kWrittenLineEnd = "\r\n";
 constexpr std::string_view kStoredLineEnd = "\r\r\n";
 
-// "number value" and `lineEnd`, made room for once and copied in.
-void AppendSectionLine(std::string& to, std::string_view number, std::string_view value,
-                       std::string_view lineEnd) {
+// "number value" and the stored line end, made room for once and copied in.
+void AppendSectionLine(std::string& to, std::string_view number, std::string_view value) {
+  constexpr std::string_view lineEnd = kStoredLineEnd;
   const std::size_t at = to.size();
   to.resize(at + number.size() + 1 + value.size() + lineEnd.size());
   char* p = to.data() + at;
@@ -146,21 +145,29 @@ void OverviewSections::takeLine(std::string_view line) {
     return f.full ? WithoutHeaderName(field) : field;
   };
   const std::string_view number(fields[0].data, fields[0].size);
-  const std::string_view subject = value(format_.subject), from = value(format_.from),
-                         count = value(format_.lines);
-  AppendSectionLine(subjects_, number, subject, kStoredLineEnd);
-  AppendSectionLine(authors_, number, from, kStoredLineEnd);
-  AppendSectionLine(lines_, number, count, kStoredLineEnd);
+  const std::size_t subjectAt = subjects_.size(), fromAt = authors_.size(), linesAt = lines_.size();
+  AppendSectionLine(subjects_, number, value(format_.subject));
+  AppendSectionLine(authors_, number, value(format_.from));
+  AppendSectionLine(lines_, number, value(format_.lines));
   if (kept_) {
-    // The sorts take the lines as written.
-    written_.clear();
-    AppendSectionLine(written_, number, subject, kWrittenLineEnd);
-    const std::size_t fromAt = written_.size();
-    AppendSectionLine(written_, number, from, kWrittenLineEnd);
-    const std::size_t linesAt = written_.size();
-    AppendSectionLine(written_, number, count, kWrittenLineEnd);
-    const std::string_view lines(written_);
-    kept_->add(lines.substr(0, fromAt), lines.substr(fromAt, linesAt - fromAt), lines.substr(linesAt));
+    const std::string_view subjectLine = std::string_view(subjects_).substr(subjectAt),
+                           fromLine = std::string_view(authors_).substr(fromAt),
+                           linesLine = std::string_view(lines_).substr(linesAt);
+    // The sorts take the lines as written: each stored line less its
+    // first CR of the three at its end.
+    const std::size_t need = subjectLine.size() + fromLine.size() + linesLine.size();
+    if (written_.size() < need) written_.resize(need);
+    char* at = written_.data();
+    auto asWritten = [&at](std::string_view stored) {
+      const std::size_t text = stored.size() - kStoredLineEnd.size() + 1;  // up to its first CR
+      std::memcpy(at, stored.data(), text);
+      at[text] = '\n';
+      const std::string_view line(at, text + 1);
+      at += text + 1;
+      return line;
+    };
+    const std::string_view subjectWritten = asWritten(subjectLine), fromWritten = asWritten(fromLine);
+    kept_->add(subjectWritten, fromWritten, asWritten(linesLine));
   }
   if (references_)
     references_->add(number, value(format_.references), value(format_.messageId), value(format_.date));

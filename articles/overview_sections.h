@@ -51,7 +51,7 @@ class OverviewSections {
   ArticleReferences* references_;
   KeptThreadRecords* kept_;
   std::string subjects_, authors_, lines_;  // in the file's stored form
-  std::string written_;  // an article's three lines as written, for the sorts
+  std::string written_;  // room for an article's three lines as written, for the sorts
   std::string pending_;  // the start of a line longer than a read
   long articles_ = 0;
   bool finished_ = false;
