@@ -6,9 +6,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -69,44 +69,6 @@ class KeptThreadRecords {
   bool fileSettles_ = false;
 };
 
-// The articles of a header file, in its order (at most the table's size).
-// False when the file cannot be read.
-bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records);
-// Writes a sort file of `records` in their order (or in `order`, their
-// positions, when given): each subject as the server gave it
-// (`fullSubjects`) or without its reply prefixes. False when the file could
-// not be replaced.
-bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects,
-                   const std::vector<std::uint32_t>* order = nullptr);
-
-// Reads header.txt and writes sort.txt in the current directory; with two
-// articles or fewer no sort file is written. Progress goes to `statusLine`
-// (none when 0).
-void ThreadSort(HWND statusLine);
-// The same on named files, for tests and offline use.
-void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine);
-// ThreadSortFiles, and then the table LoadArticleTable(sortFile, true) would
-// read, made from the sorted articles still in memory rather than by reading
-// the file back. False when no sort file was written, or when only reading
-// it back settles the table (a number twice, a line without its end): the
-// caller then reads the files as before. `kept`, when given, holds the
-// articles collected while the header file was written: they are taken
-// from there unless only reading the file settles them.
-bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                       std::vector<ArticleRecord>& table, KeptThreadRecords* kept = nullptr);
-// The same made straight into ArticleTable (see RebuildArticleTable), the
-// sort file left being written in `writing`; when false, the caller loads
-// the table from the files.
-class SortFileWriting;
-bool ThreadSortToArticleTable(const char* headerFile, const char* sortFile, HWND statusLine,
-                              KeptThreadRecords* kept, SortFileWriting& writing);
-
-// For the sorts: the articles of the header file, taken from `kept` (when
-// given and usable), else read from the file (*fromKept tells which).
-// "Sorting Messages." goes to `statusLine` first. False when the file
-// cannot be read.
-bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
-                       std::vector<ThreadRecord>& records, bool* fromKept);
 // A sort file written on a thread of its own from the sorted records it
 // holds, while its owner goes on with the table made of them.
 class SortFileWriting {
@@ -151,6 +113,43 @@ class SortFileWriting {
   std::thread thread_;
 };
 
+// The articles of a header file, in its order (at most the table's size).
+// False when the file cannot be read.
+bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records);
+// Writes a sort file of `records` in their order (or in `order`, their
+// positions, when given): each subject as the server gave it
+// (`fullSubjects`) or without its reply prefixes. False when the file could
+// not be replaced.
+bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects,
+                   const std::vector<std::uint32_t>* order = nullptr);
+
+// Reads header.txt and writes sort.txt in the current directory; with two
+// articles or fewer no sort file is written. Progress goes to `statusLine`
+// (none when 0).
+void ThreadSort(HWND statusLine);
+// The same on named files, for tests and offline use.
+void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine);
+// ThreadSortFiles, and then the table LoadArticleTable(sortFile, true) would
+// read, made from the sorted articles still in memory rather than by reading
+// the file back. False when no sort file was written, or when only reading
+// it back settles the table (a number twice, a line without its end): the
+// caller then reads the files as before. `kept`, when given, holds the
+// articles collected while the header file was written: they are taken
+// from there unless only reading the file settles them.
+bool ThreadSortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
+                       std::vector<ArticleRecord>& table, KeptThreadRecords* kept = nullptr);
+// The same made straight into ArticleTable (see RebuildArticleTable), the
+// sort file left being written in `writing`; when false, the caller loads
+// the table from the files.
+bool ThreadSortToArticleTable(const char* headerFile, const char* sortFile, HWND statusLine,
+                              KeptThreadRecords* kept, SortFileWriting& writing);
+
+// For the sorts: the articles of the header file, taken from `kept` (when
+// given and usable), else read from the file (*fromKept tells which).
+// "Sorting Messages." goes to `statusLine` first. False when the file
+// cannot be read.
+bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
+                       std::vector<ThreadRecord>& records, bool* fromKept);
 // Writes the sort file of `records` (as WriteSortFile) and makes the table
 // LoadArticleTable would read back from it (in their order, or in `order`),
 // the file on a thread of its own while the table is made; the records are
