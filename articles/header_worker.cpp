@@ -1,16 +1,19 @@
 // The header-loading worker and its starter.
 //
-// The list is filled in one batch: the items are built, the read ones left
+// The list is filled in batches: the items are built, the read ones left
 // out and the kill patterns applied on the worker's side, and the survivors
-// go to ArticleListBox in one LM_INSERTMULTITEMS. The list then holds what
-// inserting each item and deleting each pattern's matches one by one would
-// leave, without a round trip to the window per article.
+// go to ArticleListBox in a few LM_INSERTMULTITEMS (one for a sorted
+// order). The list then holds what inserting each item and deleting each
+// pattern's matches one by one would leave, without a round trip to the
+// window per article.
 #include "articles/header_worker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -313,44 +316,6 @@ void SetArticleTitle() {
   WinSetWindowText(ArticlePanelTitle, title);
 }
 
-// The items of a load end to end in one buffer, each followed by a NUL:
-// one allocation for the whole list rather than one per item.
-struct ListItems {
-  std::string text;
-  std::vector<std::size_t> starts;
-};
-
-// Items of the unread entries, in table order, without those `kill` kills
-// (each item is tested as soon as it is built); progress is posted each
-// time the percentage of entries done changes.
-ListItems BuildItems(HWND hwndMain, const GroupState& state, int sortMethod, KillFilter& kill) {
-  ListItems items;
-  LONG count;
-  {
-    ArticleTableGuard guard;
-    count = articleCount.load();
-    items.starts.reserve(static_cast<std::size_t>(count));
-    for (LONG k = 0; k < count; ++k) {
-      if (IsMarkedRead(state, ArticleTable[k].number)) continue;
-      const std::size_t start = items.text.size();
-      AppendArticleLine(items.text, kMarkerUnread, ArticleTable[k], sortMethod);
-      if (kill.kills(std::string_view(items.text).substr(start))) {
-        items.text.resize(start);
-        continue;
-      }
-      items.text.push_back('\0');
-      items.starts.push_back(start);
-    }
-  }
-  LONG shown = 0;
-  for (LONG k = 0; k < count; ++k) {
-    const LONG percent = static_cast<LONG>((static_cast<long long>(k) + 1) * 100 / count);
-    if (percent != shown) PostProgress(hwndMain, percent);
-    shown = percent;
-  }
-  return items;
-}
-
 // Items already in the list (the opener normally empties it) meet the kill
 // patterns as the new ones do.
 void KillExistingItems(const std::vector<std::string>& patterns) {
@@ -376,19 +341,115 @@ SHORT InsertPlace(int sortMethod) {
   }
 }
 
+// Items at the end of the list go to it in blocks of this many: while the
+// worker builds the rest, the main thread inserts the blocks already built.
+constexpr std::size_t kItemsPerBlock = 4096;
+
+// The items of a load, built end to end in blocks (each item followed by a
+// NUL: one allocation per block rather than one per item) and handed to
+// ArticleListBox. For items at the end of the list each full block is
+// posted as soon as the next item is built; the last block is sent, and
+// when that returns the list has taken every block (messages from one
+// thread reach a window in the order they were posted and sent). A sorted
+// insert takes all items in one block, as one batch.
+class ListItems {
+ public:
+  explicit ListItems(SHORT place)
+      : place_(place), perBlock_(place == LIT_END ? kItemsPerBlock : SIZE_MAX) {}
+  ~ListItems() {
+    // However the fill ends, no block is freed before the list took it.
+    if (posted_) WinSendMsg(ArticleListBox, LM_QUERYITEMCOUNT, 0, 0);
+  }
+  ListItems(const ListItems&) = delete;
+  ListItems& operator=(const ListItems&) = delete;
+
+  // The buffer the next item is appended to; a full block goes to the list
+  // first.
+  std::string& text() {
+    if (blocks_.empty() || blocks_.back()->starts.size() == perBlock_) {
+      if (!blocks_.empty()) post(*blocks_.back());
+      blocks_.push_back(std::make_unique<Block>());
+    }
+    return blocks_.back()->text;
+  }
+  // The item appended from `start` stays in the list.
+  void keep(std::size_t start) {
+    Block& b = *blocks_.back();
+    b.text.push_back('\0');
+    b.starts.push_back(start);
+  }
+  // Sends the last block; false when there was nothing to send.
+  bool finish() {
+    if (blocks_.empty() || blocks_.back()->starts.empty()) return false;
+    Block& b = *blocks_.back();
+    const MPARAM info = prepare(b);
+    WinSendMsg(ArticleListBox, LM_INSERTMULTITEMS, info, MPFROMP(b.texts.data()));
+    posted_ = false;
+    return true;
+  }
+
+ private:
+  struct Block {
+    std::string text;
+    std::vector<std::size_t> starts;
+    std::vector<const char*> texts;
+    LBOXINFO info{};
+  };
+
+  MPARAM prepare(Block& b) {
+    b.texts.reserve(b.starts.size());
+    for (std::size_t start : b.starts) b.texts.push_back(b.text.data() + start);
+    b.info = LBOXINFO{place_, static_cast<ULONG>(b.texts.size()), 0, 0};
+    return MPFROMP(&b.info);
+  }
+  void post(Block& b) {
+    const MPARAM info = prepare(b);
+    if (WinPostMsg(ArticleListBox, LM_INSERTMULTITEMS, info, MPFROMP(b.texts.data()))) posted_ = true;
+  }
+
+  SHORT place_;
+  std::size_t perBlock_;
+  std::vector<std::unique_ptr<Block>> blocks_;
+  bool posted_ = false;  // a block posted and not yet followed by a send
+};
+
+// Items of the unread entries into `items`, in table order, without those
+// `kill` kills (each item is tested as soon as it is built); progress is
+// posted each time the percentage of entries done changes.
+void BuildItems(HWND hwndMain, const GroupState& state, int sortMethod, KillFilter& kill,
+                ListItems& items) {
+  LONG count;
+  {
+    ArticleTableGuard guard;
+    count = articleCount.load();
+    for (LONG k = 0; k < count; ++k) {
+      if (IsMarkedRead(state, ArticleTable[k].number)) continue;
+      std::string& text = items.text();
+      const std::size_t start = text.size();
+      AppendArticleLine(text, kMarkerUnread, ArticleTable[k], sortMethod);
+      if (kill.kills(std::string_view(text).substr(start)))
+        text.resize(start);
+      else
+        items.keep(start);
+    }
+  }
+  LONG shown = 0;
+  for (LONG k = 0; k < count; ++k) {
+    const LONG percent = static_cast<LONG>((static_cast<long long>(k) + 1) * 100 / count);
+    if (percent != shown) PostProgress(hwndMain, percent);
+    shown = percent;
+  }
+}
+
 // The unread articles into ArticleListBox, without those a kill pattern
-// matches, in one batch.
+// matches.
 void FillArticleList(HWND hwndMain, const GroupState& state, int sortMethod) {
   const std::vector<std::string> patterns = QueryKillPatterns(KillListBox);
   KillExistingItems(patterns);
   KillFilter kill(patterns);
-  const ListItems items = BuildItems(hwndMain, state, sortMethod, kill);
-  if (items.starts.empty()) return;
-  std::vector<const char*> texts;
-  texts.reserve(items.starts.size());
-  for (std::size_t start : items.starts) texts.push_back(items.text.data() + start);
-  LBOXINFO info{InsertPlace(sortMethod), static_cast<ULONG>(texts.size()), 0, 0};
-  WinSendMsg(ArticleListBox, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(texts.data()));
+  ListItems items(InsertPlace(sortMethod));
+  BuildItems(hwndMain, state, sortMethod, kill, items);
+  items.finish();
 }
 
 }  // namespace

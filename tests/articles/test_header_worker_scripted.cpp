@@ -9,6 +9,7 @@
 #include "nntp/server_connection.h"
 #include "support/scripted_nntp.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace headertest;
@@ -65,6 +66,46 @@ TEST_F(HeaderWorkerTest, ABigGroupLoadsItsNewestArticles) {
     EXPECT_EQ(Text(StatusLine), c.status) << c.startArticle;
     EXPECT_EQ(Items().size(), 2u);
   }
+}
+
+// A list of many thousand items in threaded order holds every unread,
+// unkilled article of the table once, in the table's order, whatever the
+// batches it was filled in.
+TEST_F(HeaderWorkerTest, AListOfThousandsHoldsEveryUnreadUnkilledArticleInTableOrder) {
+  constexpr int kArticles = 10000;
+  std::vector<std::string> subjects, froms, lines;
+  for (int n = 1; n <= kArticles; ++n) {
+    const std::string topic = "Topic " + std::to_string(n % 97);
+    subjects.push_back(std::to_string(n) + (n % 3 == 0 ? " Re: " : " ") + topic);
+    froms.push_back(std::to_string(n) + " user" + std::to_string(n % 5) + "@example.org");
+    lines.push_back(std::to_string(n) + " " + std::to_string(n % 50));
+  }
+  ScriptedNntpServer srv;
+  srv.on("group", Reply{"211 10000 1 10000 tw.scripted"});
+  srv.on("xhdr subject", Reply::Multi("221 subject fields follow", subjects));
+  srv.on("xhdr from", Reply::Multi("221 from fields follow", froms));
+  srv.on("xhdr lines", Reply::Multi("221 lines fields follow", lines));
+  ASSERT_TRUE(srv.start());
+  UseServer(srv.server(), SortThreaded);
+  const std::vector<LONG> marks = {1, 2, 4096, 4097, 8193, 9999};
+  Subscribe(kGroup, 0, marks);
+  SetKillPatterns({"USER3@"});
+
+  ASSERT_TRUE(Load(kGroup));
+
+  ASSERT_EQ(articleCount.load(), kArticles);
+  std::vector<std::string> expected;
+  for (LONG k = 0; k < kArticles; ++k) {
+    ArticleRecord r;
+    ASSERT_TRUE(CopyArticleRecord(k, r));
+    if (std::find(marks.begin(), marks.end(), std::stol(r.number)) != marks.end()) continue;
+    const std::string item = FormatArticleLine(' ', r, SortThreaded);
+    if (item.find("user3@") == std::string::npos) expected.push_back(item);
+  }
+  EXPECT_EQ(expected.size(), 7995u);
+  const std::vector<std::string> items = Items();
+  EXPECT_EQ(items.size(), expected.size());
+  EXPECT_TRUE(items == expected) << "the list differs from the table's unread, unkilled items";
 }
 
 TEST_F(HeaderWorkerTest, ShortLinesReplyFromAServerWithoutComputedCounts) {
