@@ -37,24 +37,35 @@ std::string_view WithoutLineEnd(std::string_view text) {
   return text;
 }
 
+// Eight bytes at a time: no byte with its top bit set.
 bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
+  }
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
-// The record of a subject-section line as ReadHeaderLine gives it.
-ThreadRecord SubjectRecord(std::string_view text) {
+// Fills `record` from a subject-section line as ReadHeaderLine gives it.
+void SetSubjectLine(ThreadRecord& record, std::string_view text) {
   if (text.size() > kSortSubjectLineChars) text = text.substr(0, kSortSubjectLineChars);
-  ThreadRecord record;
   const std::size_t blank = text.find(' ');
   if (blank == std::string_view::npos) {
-    record.number.assign(WithoutLineEnd(text));
+    record.number = std::string(WithoutLineEnd(text));
     record.setSubject({});
   } else {
-    record.number.assign(text.substr(0, blank));
+    record.number = std::string(text.substr(0, blank));
     record.setSubject(WithoutLineEnd(text.substr(blank + 1)));
   }
+}
+
+ThreadRecord SubjectRecord(std::string_view text) {
+  ThreadRecord record;
+  SetSubjectLine(record, text);
   return record;
 }
 
@@ -174,10 +185,10 @@ struct KeyPrefix {
 std::vector<std::uint32_t> KeyPlaces(const std::vector<ThreadRecord>& records) {
   std::size_t bytes = 0;
   for (const ThreadRecord& r : records) bytes += r.key().size();
-  std::string folded;
-  folded.reserve(bytes);
+  std::string folded(bytes, '\0');
+  char* out = folded.data();
   for (const ThreadRecord& r : records)
-    for (char c : r.key()) folded.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    for (char c : r.key()) *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   std::vector<std::uint32_t> place(records.size());
   std::unordered_map<std::string_view, std::uint32_t> ids;
   ids.reserve(records.size());
@@ -529,16 +540,17 @@ void KeptThreadRecords::add(std::string_view subjectLine, std::string_view fromL
     settle();
     return;
   }
-  ThreadRecord record = SubjectRecord(line);
+  // Made where it is kept, and taken back if its lines do not pair.
+  ThreadRecord& record = records_.emplace_back();
+  SetSubjectLine(record, line);
   for (auto [written, field] : {std::pair{fromLine, &ThreadRecord::fromLine},
                                 std::pair{linesLine, &ThreadRecord::linesLine}}) {
     if (!LineAsRead(written, line, cut_) || IsSectionEnd(line.data()) || LineNumber(line) != record.number) {
       settle();
       return;
     }
-    (record.*field).assign(line);
+    record.*field = std::string(line);  // made anew: cheaper than assigned
   }
-  records_.push_back(std::move(record));
 }
 
 void KeptThreadRecords::finish() {
@@ -579,7 +591,7 @@ bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& record
 }
 
 void ThreadRecord::setSubject(std::string_view text) {
-  subject.assign(text);
+  subject = std::string(text);
   int depth = 0;
   baseStart = static_cast<std::uint32_t>(ReplyPrefixesEnd(subject, &depth));
   decodedKey.reset();
