@@ -68,16 +68,21 @@ OverviewRead ReadOverviewSections(nntp::ServerConnection& conn, OverviewCommand 
   if (command == OverviewCommand::None) return OverviewRead::NotOffered;
   nntp::OverviewFormat format;
   if (!nntp::AskOverviewFormat(conn, format)) return OverviewRead::Lost;
-  if (!AskRange(conn, command, first, last) || !conn.readLine()) return OverviewRead::Lost;
+  const std::size_t articles =
+      last >= first ? static_cast<std::size_t>(
+                          std::min<long long>(static_cast<long long>(last) - first + 1, kMaxArticles))
+                    : 0;
+  if (!AskRange(conn, command, first, last)) return OverviewRead::Lost;
+  // The room for the sorts' articles is made while the server looks them up.
+  if (kept && articles > 0) kept->reserve(articles);
+  if (!conn.readLine()) return OverviewRead::Lost;
   const int code = nntp::ReplyNumber(conn.line);
-  if (code != nntp::kReplyOverviewFollows && !IsEmptyRange(code)) return OverviewRead::NotOffered;
-  OverviewSections sections(format, header, references, kept);
-  if (last >= first) {
-    const auto articles = static_cast<std::size_t>(
-        std::min<long long>(static_cast<long long>(last) - first + 1, kMaxArticles));
-    if (kept) kept->reserve(articles);
-    sections.reserve(articles);
+  if (code != nntp::kReplyOverviewFollows && !IsEmptyRange(code)) {
+    if (kept) *kept = KeptThreadRecords{};  // the room goes back: another way reads the headers
+    return OverviewRead::NotOffered;
   }
+  OverviewSections sections(format, header, references, kept);
+  if (articles > 0) sections.reserve(articles);
   if (code != nntp::kReplyOverviewFollows) {
     sections.finish();
     return OverviewRead::Read;

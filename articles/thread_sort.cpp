@@ -525,7 +525,13 @@ bool ReadAndSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLin
 
 }  // namespace
 
-void KeptThreadRecords::reserve(std::size_t articles) { records_.reserve(articles); }
+void KeptThreadRecords::reserve(std::size_t articles) {
+  records_.reserve(articles);
+  // Touched now, so that taking the articles later, while the reply
+  // streams in, does not stop to have the system map each page of it.
+  records_.resize(articles);
+  records_.clear();
+}
 
 // The article goes in when reading its lines back pairs them with it: the
 // from and lines lines under its subject line's number, none of the three

@@ -50,7 +50,7 @@ struct ThreadRecord {
 // table holds); then only the file settles them and nothing is kept.
 class KeptThreadRecords {
  public:
-  // Room for this many articles.
+  // Room for this many articles, made ready to be written.
   void reserve(std::size_t articles);
   // The subject, from and lines line of the next article as written, each
   // with its line end.
