@@ -66,21 +66,30 @@ bool ReadHeaderLine(TextFile& in, char* buf, int size) {
   return true;
 }
 
-std::string StripLineEnd(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (!text.empty() && text.back() == '\r') text.pop_back();
+std::string_view WithoutLineEnd(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   return text;
 }
 
-std::string SectionLineNumber(const char* line) {
-  const char* blank = std::strchr(line, ' ');
-  return blank ? std::string(line, blank) : StripLineEnd(line);
+std::string StripLineEnd(std::string text) {
+  text.resize(WithoutLineEnd(text).size());
+  return text;
 }
 
-std::string SectionLineValue(const char* line) {
-  const char* blank = std::strchr(line, ' ');
-  return blank ? StripLineEnd(blank + 1) : std::string();
+std::string_view SectionNumber(std::string_view line) {
+  const std::size_t blank = line.find(' ');
+  return blank != std::string_view::npos ? line.substr(0, blank) : WithoutLineEnd(line);
 }
+
+std::string_view SectionValue(std::string_view line) {
+  const std::size_t blank = line.find(' ');
+  return blank != std::string_view::npos ? WithoutLineEnd(line.substr(blank + 1)) : std::string_view();
+}
+
+std::string SectionLineNumber(const char* line) { return std::string(SectionNumber(line)); }
+
+std::string SectionLineValue(const char* line) { return std::string(SectionValue(line)); }
 
 void ArticlePairing::add(const std::string& number) {
   if (indexed_) index_.emplace(number, numbers_.size());

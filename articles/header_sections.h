@@ -10,6 +10,7 @@
 // line, as before.
 #pragma once
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,11 +36,14 @@ inline bool IsSectionEnd(const char* line) { return line[0] == '.'; }
 
 // The text without its line end (LF, CR LF).
 std::string StripLineEnd(std::string text);
+std::string_view WithoutLineEnd(std::string_view text);
 // The article number of a section line: the text before the first blank, or
 // the whole line without its line end when it has no blank.
 std::string SectionLineNumber(const char* line);
+std::string_view SectionNumber(std::string_view line);
 // The text after the first blank without its line end; empty without a blank.
 std::string SectionLineValue(const char* line);
+std::string_view SectionValue(std::string_view line);
 
 // Finds the article of the subject section that a later section's line
 // belongs to. Lines usually come in the subject section's order, so the next

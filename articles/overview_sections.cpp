@@ -24,12 +24,6 @@ constexpr std::size_t kSubjectBlockBytes = 64 * 1024;
 // field the sections take comes near it).
 constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
-std::string_view WithoutLineEnd(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 // A "full" field carries its header name: "Xref: host group:1".
 std::string_view WithoutHeaderName(std::string_view value) {
   const std::size_t colon = value.find(':');

@@ -31,25 +31,6 @@ void Status(HWND statusLine, const char* text) {
   if (statusLine) WinSetWindowText(statusLine, text);
 }
 
-std::string_view WithoutLineEnd(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  return text;
-}
-
-// Eight bytes at a time: no byte with its top bit set.
-bool IsAscii(std::string_view text) {
-  std::size_t i = 0;
-  std::uint64_t high = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    high |= word;
-  }
-  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
-  return (high & 0x8080808080808080ull) == 0;
-}
-
 // Fills `record` from a subject-section line as ReadHeaderLine gives it.
 void SetSubjectLine(ThreadRecord& record, std::string_view text) {
   if (text.size() > kSortSubjectLineChars) text = text.substr(0, kSortSubjectLineChars);
@@ -67,17 +48,6 @@ ThreadRecord SubjectRecord(std::string_view text) {
   ThreadRecord record;
   SetSubjectLine(record, text);
   return record;
-}
-
-int CompareFolded(std::string_view a, std::string_view b) {
-  auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const int x = fold(static_cast<unsigned char>(a[i]));
-    const int y = fold(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Reads the subject section (its status line already skipped).
@@ -105,15 +75,6 @@ bool LineAsRead(std::string_view written, std::string_view& line, std::string& c
     line = cut;
   }
   return true;
-}
-
-// The article number of a section line as SectionLineNumber takes it.
-std::string_view LineNumber(std::string_view line) {
-  const std::size_t blank = line.find(' ');
-  if (blank != std::string_view::npos) return line.substr(0, blank);
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
 }
 
 // Decimal article numbers in rising order, as overview replies give them.
@@ -255,9 +216,6 @@ void InOrder(Records& records, const std::vector<std::uint32_t>* order, Visit vi
 // record rather than one per section, and every byte copied once before it
 // is written.
 constexpr std::size_t kSortBlockBytes = 64 * 1024;
-// Line ends as the file stores them: a text "\r\n" and a text "\n".
-constexpr std::string_view kStoredCrLf = "\r\r\n";
-constexpr std::string_view kStoredLf = "\r\n";
 
 class SortFileText {
  public:
@@ -273,12 +231,12 @@ class SortFileText {
   SortFileText& operator=(const SortFileText&) = delete;
 
   void add(const ThreadRecord& r, std::string_view subject) {
-    Line(subjects_, r.number, subject, kStoredCrLf);
+    Line(subjects_, r.number, subject, "\r\n");
     Field(authors_, r, r.fromLine);
     Field(lines_, r, r.linesLine);
     char depth[16];
     const auto written = std::to_chars(depth, depth + sizeof depth, r.threadDepth);
-    Line(depths_, r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), kStoredLf);
+    Line(depths_, r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), "\n");
     if (subjects_.size() >= kSortBlockBytes) flushSubjects();
   }
   void finish() {
@@ -293,25 +251,19 @@ class SortFileText {
   }
 
  private:
-  static void Append(std::string& to, std::string_view text) {
-    for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos; text.remove_prefix(lf + 1)) {
-      to.append(text.data(), lf);
-      to.append("\r\n", 2);
-    }
-    to.append(text);
-  }
-  // Number, blank, text and a line end given in its stored form.
-  static void Line(std::string& to, std::string_view number, std::string_view text, std::string_view storedEnd) {
+  static void Append(std::string& to, std::string_view text) { TextFile::AppendStored(to, text); }
+  // Number, blank, text and line end.
+  static void Line(std::string& to, std::string_view number, std::string_view text, std::string_view end) {
     Append(to, number);
     to.push_back(' ');
     Append(to, text);
-    to.append(storedEnd);
+    Append(to, end);
   }
   // A record without a line in a section gets an empty field, written with
   // its number so that every section keeps one line per article.
   static void Field(std::string& to, const ThreadRecord& r, const std::string& written) {
     if (written.empty())
-      Line(to, r.number, {}, kStoredCrLf);
+      Line(to, r.number, {}, "\r\n");
     else
       Append(to, written);
   }
@@ -341,12 +293,6 @@ bool WriteSortRecords(const char* sortFile, Records& records, bool fullSubjects,
   return rewrite.commit();
 }
 
-// The value of a from or lines section line, as SectionLineValue reads it.
-std::string_view LineValue(std::string_view line) {
-  const std::size_t blank = line.find(' ');
-  return blank == std::string_view::npos ? std::string_view() : WithoutLineEnd(line.substr(blank + 1));
-}
-
 // The table entry LoadArticleTable makes of r's lines in a sort file: the
 // subject from the blank after the number on, the from and lines values
 // after their numbers, the depth as written and read back. Made over `a`,
@@ -356,8 +302,8 @@ void MakeTableRecord(const ThreadRecord& r, bool fullSubjects, ArticleRecord& a)
   a.number.assign(r.number, 0, kArticleFieldChars);
   a.subject.assign(1, ' ');
   a.subject.append(subject.substr(0, kArticleFieldChars - 1));
-  a.author.assign(LineValue(r.fromLine).substr(0, kArticleFieldChars));
-  a.lines.assign(LineValue(r.linesLine).substr(0, kArticleFieldChars));
+  a.author.assign(SectionValue(r.fromLine).substr(0, kArticleFieldChars));
+  a.lines.assign(SectionValue(r.linesLine).substr(0, kArticleFieldChars));
   a.threadDepth = std::clamp(static_cast<LONG>(r.threadDepth), LONG{0}, kMaxThreadDepth);
 }
 
@@ -551,7 +497,7 @@ void KeptThreadRecords::add(std::string_view subjectLine, std::string_view fromL
   SetSubjectLine(record, line);
   for (auto [written, field] : {std::pair{fromLine, &ThreadRecord::fromLine},
                                 std::pair{linesLine, &ThreadRecord::linesLine}}) {
-    if (!LineAsRead(written, line, cut_) || IsSectionEnd(line.data()) || LineNumber(line) != record.number) {
+    if (!LineAsRead(written, line, cut_) || IsSectionEnd(line.data()) || SectionNumber(line) != record.number) {
       settle();
       return;
     }
@@ -606,7 +552,7 @@ void ThreadRecord::setSubject(std::string_view text) {
   // prefixes inside encoded words taken off too. Plain ASCII without an
   // encoded word decodes to itself.
   const std::string_view base = baseSubject();
-  if (base.find("=?") == std::string_view::npos && IsAscii(base)) return;
+  if (IsPlainHeaderText(base)) return;
   int more = 0;
   std::string key = StripReplyPrefixes(DecodeHeaderText(base), &more);
   threadDepth += more;
@@ -632,7 +578,16 @@ std::string StripReplyPrefixes(const std::string& subject, int* depth) {
   return subject.substr(ReplyPrefixesEnd(subject, depth));
 }
 
-int CompareSubjects(const std::string& a, const std::string& b) { return CompareFolded(a, b); }
+int CompareSubjects(const std::string& a, const std::string& b) {
+  auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = fold(static_cast<unsigned char>(a[i]));
+    const int y = fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine) {
   std::vector<ThreadRecord> records;

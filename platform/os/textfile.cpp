@@ -341,6 +341,14 @@ int TextFile::printf(const char* format, ...) {
   return static_cast<int>(text.size());
 }
 
+void TextFile::AppendStored(std::string& to, std::string_view text) {
+  for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos; text.remove_prefix(lf + 1)) {
+    to.append(text.data(), lf);
+    to.append("\r\n", 2);
+  }
+  to.append(text);
+}
+
 bool TextFile::writeStored(const char* data, std::size_t n) {
   if (fd_ < 0 || mode_ == Read) {
     failed_ = true;

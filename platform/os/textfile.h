@@ -13,6 +13,7 @@
 #include "platform/types.h"
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class TextFile {
  public:
@@ -44,6 +45,9 @@ class TextFile {
   // as they are, after what is buffered: for a writer that gathers large
   // blocks itself and would only be copied again.
   bool writeStored(const char* data, std::size_t n);
+  // Appends `text` to `to` as this file would store it (every '\n' as CR
+  // LF), for such a writer's blocks.
+  static void AppendStored(std::string& to, std::string_view text);
   bool flush();
   bool failed() const { return failed_; }
   // Whether `name` is the very file this one has open (a file renamed over
