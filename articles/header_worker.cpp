@@ -313,7 +313,7 @@ void SetArticleTitle() {
   ArticleTableRange(first, last);
   char title[kArticleTitleBytes];
   std::snprintf(title, sizeof title, "Article List %s-%s", first.c_str(), last.c_str());
-  WinSetWindowText(ArticlePanelTitle, title);
+  WinPostWindowText(ArticlePanelTitle, title);
 }
 
 // Items already in the list (the opener normally empties it) meet the kill

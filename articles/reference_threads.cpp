@@ -171,7 +171,7 @@ bool ReadAndOrder(const char* headerFile, KeptThreadRecords* kept, const Article
 }
 
 void DoneSorting(HWND statusLine) {
-  if (statusLine) WinSetWindowText(statusLine, "Done Sorting.");
+  if (statusLine) WinPostWindowText(statusLine, "Done Sorting.");
 }
 
 }  // namespace

@@ -27,8 +27,10 @@
 
 namespace {
 
+// The sort's progress texts are posted: the sort goes on while the window
+// shows them, and the load's last text, sent, comes after them.
 void Status(HWND statusLine, const char* text) {
-  if (statusLine) WinSetWindowText(statusLine, text);
+  if (statusLine) WinPostWindowText(statusLine, text);
 }
 
 // Fills `record` from a subject-section line as ReadHeaderLine gives it.

@@ -9,3 +9,4 @@
 MRESULT WinSendMsg(HWND, ULONG, MPARAM, MPARAM) { std::abort(); }
 std::vector<std::string> QueryKillPatterns(HWND) { std::abort(); }
 BOOL WinSetWindowText(HWND, PCSZ) { std::abort(); }
+BOOL WinPostWindowText(HWND, PCSZ) { std::abort(); }

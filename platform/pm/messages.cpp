@@ -187,6 +187,19 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   });
 }
 
+BOOL WinPostWindowText(HWND hwnd, PCSZ text) {
+  if (!pmi::IsLive(hwnd)) return FALSE;
+  if (pmi::OnMainThread()) return WinSetWindowText(hwnd, text);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return FALSE;
+  // Queued on the application object like the sent calls, so it keeps its
+  // place among them and among posted messages.
+  QMetaObject::invokeMethod(
+      app, [hwnd, value = std::string(text ? text : "")] { WinSetWindowText(hwnd, value.c_str()); },
+      Qt::QueuedConnection);
+  return TRUE;
+}
+
 namespace {
 std::string TextOf(HWND hwnd) {
   return pmi::OnMain([&]() -> std::string {

@@ -526,6 +526,10 @@ MRESULT WinSendDlgItemMsg(HWND dlg, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 // Text.
 BOOL WinSetWindowText(HWND hwnd, PCSZ text);
+// Sets the text as WinSetWindowText does, without waiting for the window's
+// thread: the text is copied and set in turn with the caller's other posted
+// and sent messages. For progress texts a worker need not wait on.
+BOOL WinPostWindowText(HWND hwnd, PCSZ text);
 LONG WinQueryWindowText(HWND hwnd, LONG bufferSize, char* buffer);
 LONG WinQueryWindowTextLength(HWND hwnd);
 BOOL WinSetDlgItemText(HWND dlg, ULONG id, PCSZ text);

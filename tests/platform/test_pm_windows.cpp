@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -161,6 +163,33 @@ TEST_F(PmWindows, WorkerSendsAreAnsweredAndPostsArriveInOrder) {
     if (s.msg == UM_RECORD) order.push_back(s.mp1);
   ASSERT_EQ(order.size(), static_cast<std::size_t>(kPosts));
   for (int i = 0; i < kPosts; ++i) EXPECT_EQ(order[i], static_cast<MPARAM>(i));
+}
+
+TEST_F(PmWindows, PostedTextsTakeTheirTurnAmongTheWorkersCalls) {
+  const HWND top = TopLevel(100, 100);
+  std::string first, second;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    PmThreadRegistration reg;
+    char text[] = "Sorting Messages.";
+    WinPostWindowText(top, text);
+    std::strcpy(text, "overwritten");  // the posted text was copied
+    char buf[32];
+    WinQueryWindowText(top, sizeof buf, buf);
+    first = buf;
+    WinPostWindowText(top, "Writting.");
+    WinPostMsg(top, UM_RECORD, 1, 0);
+    WinPostWindowText(top, "Done Sorting.");
+    WinSendMsg(top, UM_ANSWER, 21, 0);
+    WinQueryWindowText(top, sizeof buf, buf);
+    second = buf;
+    done = true;
+  });
+  ASSERT_TRUE(pmtest::RunUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_EQ(first, "Sorting Messages.");
+  EXPECT_EQ(second, "Done Sorting.");
+  EXPECT_FALSE(WinPostWindowText(NULLHANDLE, "nowhere"));
 }
 
 TEST_F(PmWindows, StaleHandlesAnswerNothingWithoutBlocking) {
