@@ -4,6 +4,7 @@
 #include "platform/pm/pm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <numeric>
 #include <string>
@@ -76,7 +77,7 @@ void CutLoops(std::vector<Node>& nodes) {
 
 // Articles whose parents are missing join the earliest thread start of the
 // same subject; one that is not a reply is preferred.
-void JoinBySubject(std::vector<Node>& nodes, const std::vector<ThreadRecord>& records) {
+void JoinBySubject(std::vector<Node>& nodes, const ThreadRecords& records) {
   std::unordered_map<std::string_view, int> leader;
   std::vector<int> roots;
   for (std::size_t k = 0; k < nodes.size(); ++k)
@@ -99,7 +100,7 @@ void JoinBySubject(std::vector<Node>& nodes, const std::vector<ThreadRecord>& re
 
 }  // namespace
 
-void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferences& fields) {
+void OrderByReferences(ThreadRecords& records, const ArticleReferences& fields) {
   const std::size_t n = records.size();
   std::vector<Node> nodes(n);
   std::vector<long long> dates(n, -1);
@@ -107,7 +108,7 @@ void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferenc
   std::unordered_map<std::string, int> byId;
   for (std::size_t k = 0; k < n; ++k) {
     Node& node = nodes[k];
-    node.number = std::atol(records[k].number.c_str());
+    node.number = std::atol(std::string(records[k].number()).c_str());
     ArticleThreadFields f;
     if (fields.findFields(node.number, f)) {
       dates[k] = ParseArticleDate(f.date);
@@ -145,26 +146,26 @@ void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferenc
 
   // Depth first without recursion: a chain of replies may be as long as the
   // group, far deeper than a worker's stack would allow.
-  std::vector<ThreadRecord> ordered;
+  std::vector<std::uint32_t> ordered;
   ordered.reserve(n);
   std::vector<std::pair<int, int>> stack;  // node, depth
   for (auto r = roots.rbegin(); r != roots.rend(); ++r) stack.emplace_back(*r, 0);
   while (!stack.empty()) {
     const auto [k, depth] = stack.back();
     stack.pop_back();
-    ordered.push_back(std::move(records[k]));
-    ordered.back().threadDepth = depth;
+    ordered.push_back(static_cast<std::uint32_t>(k));
+    records[k].threadDepth = depth;
     const std::vector<int>& children = nodes[k].children;
     for (auto c = children.rbegin(); c != children.rend(); ++c) stack.emplace_back(*c, depth + 1);
   }
-  records = std::move(ordered);
+  records.reorder(ordered);
 }
 
 namespace {
 
 // Reads the header file (or takes the kept articles) and orders it.
 bool ReadAndOrder(const char* headerFile, KeptThreadRecords* kept, const ArticleReferences& fields,
-                  HWND statusLine, std::vector<ThreadRecord>& records, bool* fromKept) {
+                  HWND statusLine, ThreadRecords& records, bool* fromKept) {
   if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
   OrderByReferences(records, fields);
   return true;
@@ -178,7 +179,7 @@ void DoneSorting(HWND statusLine) {
 
 void ReferenceThreadSortFiles(const char* headerFile, const char* sortFile,
                               const ArticleReferences& fields, HWND statusLine) {
-  std::vector<ThreadRecord> records;
+  ThreadRecords records;
   bool fromKept;
   if (!ReadAndOrder(headerFile, nullptr, fields, statusLine, records, &fromKept)) return;
   if (!records.empty()) WriteSortFile(sortFile, records, true);
@@ -190,7 +191,7 @@ namespace {
 bool OrderToTable(const char* headerFile, const char* sortFile, const ArticleReferences& fields,
                   HWND statusLine, std::vector<ArticleRecord>* table, KeptThreadRecords* kept,
                   SortFileWriting* pending) {
-  std::vector<ThreadRecord> records;
+  ThreadRecords records;
   bool fromKept;
   if (!ReadAndOrder(headerFile, kept, fields, statusLine, records, &fromKept)) return false;
   const bool made =

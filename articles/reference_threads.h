@@ -19,7 +19,7 @@
 // Orders `records` (read from the header file) as the tree shows them and
 // sets each one's threadDepth to its level in it (roots 0). `fields` gives
 // each article's Message-ID, Date and References; articles it lacks have none.
-void OrderByReferences(std::vector<ThreadRecord>& records, const ArticleReferences& fields);
+void OrderByReferences(ThreadRecords& records, const ArticleReferences& fields);
 
 // Reads `headerFile`, orders it as above and writes `sortFile` with the
 // subjects as they stand. Progress goes to `statusLine` (none when 0).

@@ -33,31 +33,19 @@ void Status(HWND statusLine, const char* text) {
   if (statusLine) WinPostWindowText(statusLine, text);
 }
 
-// Fills `record` from a subject-section line as ReadHeaderLine gives it.
-void SetSubjectLine(ThreadRecord& record, std::string_view text) {
+// Adds the article of a subject-section line as ReadHeaderLine gives it.
+ThreadRecord& AddSubjectLine(ThreadRecords& records, std::string_view text) {
   if (text.size() > kSortSubjectLineChars) text = text.substr(0, kSortSubjectLineChars);
   const std::size_t blank = text.find(' ');
-  if (blank == std::string_view::npos) {
-    record.number = std::string(WithoutLineEnd(text));
-    record.setSubject({});
-  } else {
-    record.number = std::string(text.substr(0, blank));
-    record.setSubject(WithoutLineEnd(text.substr(blank + 1)));
-  }
-}
-
-ThreadRecord SubjectRecord(std::string_view text) {
-  ThreadRecord record;
-  SetSubjectLine(record, text);
-  return record;
+  if (blank == std::string_view::npos) return records.add(WithoutLineEnd(text), {});
+  return records.add(text.substr(0, blank), WithoutLineEnd(text.substr(blank + 1)));
 }
 
 // Reads the subject section (its status line already skipped).
-void ReadSubjects(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairing& pairing) {
+void ReadSubjects(TextFile& in, ThreadRecords& records, ArticlePairing& pairing) {
   ReadSectionLines(in, [&](const char* line) {
     if (records.size() >= kMaxArticles) return;  // the table is full; the rest is skipped
-    records.push_back(SubjectRecord(line));
-    pairing.add(records.back().number);
+    pairing.add(std::string(AddSubjectLine(records, line).number()));
   });
 }
 
@@ -80,11 +68,11 @@ bool LineAsRead(std::string_view written, std::string_view& line, std::string& c
 }
 
 // Decimal article numbers in rising order, as overview replies give them.
-bool RisingNumbers(const std::vector<ThreadRecord>& records) {
+bool RisingNumbers(const ThreadRecords& records) {
   constexpr std::size_t kMaxDigits = 18;
   long long last = -1;
   for (const ThreadRecord& r : records) {
-    const std::string& n = r.number;
+    const std::string_view n = r.number();
     if (n.empty() || n.size() > kMaxDigits || (n[0] == '0' && n.size() > 1)) return false;
     long long value = 0;
     for (char c : n) {
@@ -97,23 +85,23 @@ bool RisingNumbers(const std::vector<ThreadRecord>& records) {
   return true;
 }
 
-bool NumbersUnique(const std::vector<ThreadRecord>& records) {
+bool NumbersUnique(const ThreadRecords& records) {
   if (RisingNumbers(records)) return true;
   std::unordered_set<std::string_view> numbers;
   numbers.reserve(records.size());
   for (const ThreadRecord& r : records)
-    if (!numbers.insert(r.number).second) return false;
+    if (!numbers.insert(r.number()).second) return false;
   return true;
 }
 
 // Reads the from or lines section into `field` of the record with the same
 // article number; a line of an article the subject section lacks is dropped.
-void ReadFieldSection(TextFile& in, std::vector<ThreadRecord>& records, ArticlePairing& pairing,
-                      std::string ThreadRecord::*field) {
+void ReadFieldSection(TextFile& in, ThreadRecords& records, ArticlePairing& pairing,
+                      void (ThreadRecords::*set)(ThreadRecord&, std::string_view)) {
   pairing.restart();
   ReadSectionLines(in, [&](const char* line) {
     const long k = pairing.find(SectionLineNumber(line));
-    if (k >= 0) records[static_cast<std::size_t>(k)].*field = line;
+    if (k >= 0) (records.*set)(records[static_cast<std::size_t>(k)], line);
   });
 }
 
@@ -145,7 +133,7 @@ struct KeyPrefix {
 // subjects), so the sort compares two numbers where it compared two strings.
 // The folded keys are made side by side in one buffer, so that hashing and
 // comparing them is the library's work on plain bytes.
-std::vector<std::uint32_t> KeyPlaces(const std::vector<ThreadRecord>& records) {
+std::vector<std::uint32_t> KeyPlaces(const ThreadRecords& records) {
   std::size_t bytes = 0;
   for (const ThreadRecord& r : records) bytes += r.key().size();
   std::string folded(bytes, '\0');
@@ -177,7 +165,7 @@ std::vector<std::uint32_t> KeyPlaces(const std::vector<ThreadRecord>& records) {
 // each: the same steps over the same comparisons give the same order, with
 // eight bytes moved per step instead of a whole record. The records stay
 // where they are; the result is their positions in sorted order.
-std::vector<std::uint32_t> ShellSortOrder(const std::vector<ThreadRecord>& records) {
+std::vector<std::uint32_t> ShellSortOrder(const ThreadRecords& records) {
   const std::vector<std::uint32_t> place = KeyPlaces(records);
   std::vector<std::uint64_t> r(records.size());
   for (std::size_t k = 0; k < r.size(); ++k) r[k] = std::uint64_t{place[k]} << 32 | k;
@@ -233,12 +221,12 @@ class SortFileText {
   SortFileText& operator=(const SortFileText&) = delete;
 
   void add(const ThreadRecord& r, std::string_view subject) {
-    Line(subjects_, r.number, subject, "\r\n");
-    Field(authors_, r, r.fromLine);
-    Field(lines_, r, r.linesLine);
+    Line(subjects_, r.number(), subject, "\r\n");
+    Field(authors_, r, r.fromLine());
+    Field(lines_, r, r.linesLine());
     char depth[16];
     const auto written = std::to_chars(depth, depth + sizeof depth, r.threadDepth);
-    Line(depths_, r.number, std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), "\n");
+    Line(depths_, r.number(), std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), "\n");
     if (subjects_.size() >= kSortBlockBytes) flushSubjects();
   }
   void finish() {
@@ -263,9 +251,9 @@ class SortFileText {
   }
   // A record without a line in a section gets an empty field, written with
   // its number so that every section keeps one line per article.
-  static void Field(std::string& to, const ThreadRecord& r, const std::string& written) {
+  static void Field(std::string& to, const ThreadRecord& r, std::string_view written) {
     if (written.empty())
-      Line(to, r.number, {}, "\r\n");
+      Line(to, r.number(), {}, "\r\n");
     else
       Append(to, written);
   }
@@ -278,50 +266,49 @@ class SortFileText {
   std::string subjects_, authors_, lines_, depths_;
 };
 
-// The sort file of `records`; after(k, record) is called once the record at
-// sorted place k has gone into the file's text.
-template <class Records, class After>
-bool WriteSortRecords(const char* sortFile, Records& records, bool fullSubjects,
-                      const std::vector<std::uint32_t>* order, After after) {
+}  // namespace
+
+bool WriteSortFile(const char* sortFile, const ThreadRecords& records, bool fullSubjects,
+                   const std::vector<std::uint32_t>* order) {
   TextFileRewrite rewrite(sortFile, TextFileRewrite::Working);
   if (!rewrite) return false;
   SortFileText out(rewrite.file(), records.size());
-  std::size_t place = 0;
-  InOrder(records, order, [&](auto& r) {
-    out.add(r, fullSubjects ? std::string_view(r.subject) : r.baseSubject());
-    after(place++, r);
+  InOrder(records, order, [&](const ThreadRecord& r) {
+    out.add(r, fullSubjects ? r.subject() : r.baseSubject());
   });
   out.finish();
   return rewrite.commit();
 }
+
+namespace {
 
 // The table entry LoadArticleTable makes of r's lines in a sort file: the
 // subject from the blank after the number on, the from and lines values
 // after their numbers, the depth as written and read back. Made over `a`,
 // whose strings keep their memory where it suffices.
 void MakeTableRecord(const ThreadRecord& r, bool fullSubjects, ArticleRecord& a) {
-  const std::string_view subject = fullSubjects ? std::string_view(r.subject) : r.baseSubject();
-  a.number.assign(r.number, 0, kArticleFieldChars);
+  const std::string_view subject = fullSubjects ? r.subject() : r.baseSubject();
+  a.number.assign(r.number().substr(0, kArticleFieldChars));
   a.subject.assign(1, ' ');
   a.subject.append(subject.substr(0, kArticleFieldChars - 1));
-  a.author.assign(SectionValue(r.fromLine).substr(0, kArticleFieldChars));
-  a.lines.assign(SectionValue(r.linesLine).substr(0, kArticleFieldChars));
+  a.author.assign(SectionValue(r.fromLine()).substr(0, kArticleFieldChars));
+  a.lines.assign(SectionValue(r.linesLine()).substr(0, kArticleFieldChars));
   a.threadDepth = std::clamp(static_cast<LONG>(r.threadDepth), LONG{0}, kMaxThreadDepth);
 }
 
 // Whether the sort file's lines pair with their records one to one when read
 // back: every number once, every field line whole.
-bool PairsOneToOne(const std::vector<ThreadRecord>& records) {
-  auto whole = [](const std::string& line) { return line.empty() || line.back() == '\n'; };
+bool PairsOneToOne(const ThreadRecords& records) {
+  auto whole = [](std::string_view line) { return line.empty() || line.back() == '\n'; };
   for (const ThreadRecord& r : records)
-    if (!whole(r.fromLine) || !whole(r.linesLine)) return false;
+    if (!whole(r.fromLine()) || !whole(r.linesLine())) return false;
   return NumbersUnique(records);
 }
 
 }  // namespace
 
 bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
-                       std::vector<ThreadRecord>& records, bool* fromKept) {
+                       ThreadRecords& records, bool* fromKept) {
   *fromKept = false;
   if (!TextFile(headerFile, TextFile::Read)) return false;
   Status(statusLine, "Sorting Messages.");
@@ -329,14 +316,14 @@ bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND sta
     *fromKept = true;
     return true;
   }
-  records.clear();
+  records = ThreadRecords{};
   ReadThreadRecords(headerFile, records);
   return true;
 }
 
 SortFileWriting::~SortFileWriting() { wait(); }
 
-void SortFileWriting::start(const char* sortFile, std::vector<ThreadRecord>&& records, bool fullSubjects,
+void SortFileWriting::start(const char* sortFile, ThreadRecords&& records, bool fullSubjects,
                             std::vector<std::uint32_t>&& order) {
   wait();
   sortFile_ = sortFile;
@@ -346,10 +333,9 @@ void SortFileWriting::start(const char* sortFile, std::vector<ThreadRecord>&& re
   started_ = true;
   written_ = false;
   failure_ = nullptr;
-  made_ = 0;
   done_ = released_ = false;
   // The thread writes, says so, and once its owner is done with the records
-  // gives their memory back while the owner goes on.
+  // gives their memory back while the owner goes on (filling the list).
   auto work = [this] {
     writeAll();
     std::unique_lock<std::mutex> lock(mutex_);
@@ -365,16 +351,10 @@ void SortFileWriting::start(const char* sortFile, std::vector<ThreadRecord>&& re
 }
 
 void SortFileWriting::writeAll() {
-  // A record both the file and the table are done with gives its memory back
-  // at once, so the list filling meanwhile can use it.
-  auto release = [this](std::size_t place, ThreadRecord& r) {
-    if (made_.load(std::memory_order_acquire) > place) r = ThreadRecord{};
-  };
   bool written = false;
   std::exception_ptr failure;
   try {
-    written = WriteSortRecords(sortFile_.c_str(), records_, fullSubjects_, order_.empty() ? nullptr : &order_,
-                               release);
+    written = WriteSortFile(sortFile_.c_str(), records_, fullSubjects_, order_.empty() ? nullptr : &order_);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -388,18 +368,22 @@ void SortFileWriting::writeAll() {
 }
 
 void SortFileWriting::giveBack() {
-  records_ = std::vector<ThreadRecord>{};
+  records_ = ThreadRecords{};
   order_ = std::vector<std::uint32_t>{};
   // What the sort held would otherwise stay resident until reused.
   OsReturnFreeMemory();
 }
 
-void SortFileWriting::wait() {
+void SortFileWriting::release() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     released_ = true;
   }
   changed_.notify_all();
+}
+
+void SortFileWriting::wait() {
+  release();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -420,13 +404,13 @@ bool SortFileWriting::finish() {
   return written;
 }
 
-bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
+bool WriteSortFileAndTable(const char* sortFile, ThreadRecords& records, bool fullSubjects,
                            bool pairsKnown, std::vector<ArticleRecord>* table,
                            std::vector<std::uint32_t> order, SortFileWriting* pending) {
   if (table) table->clear();
   if (!pairsKnown && !PairsOneToOne(records)) {
     WriteSortFile(sortFile, records, fullSubjects, order.empty() ? nullptr : &order);
-    records = std::vector<ThreadRecord>{};
+    records = ThreadRecords{};
     return false;
   }
   // Neither side changes the records: the file is written on a thread of
@@ -434,12 +418,10 @@ bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& reco
   SortFileWriting here;
   SortFileWriting& writing = pending ? *pending : here;
   writing.start(sortFile, std::move(records), fullSubjects, std::move(order));
-  const std::vector<ThreadRecord>& sorted = writing.records();
+  const ThreadRecords& sorted = writing.records();
   const std::vector<std::uint32_t>& positions = writing.order();
-  constexpr std::size_t kMadeStep = 64;  // how often the table's progress is told
   auto make = [&](std::size_t k, ArticleRecord& a) {
     MakeTableRecord(sorted[positions.empty() ? k : positions[k]], fullSubjects, a);
-    if (k % kMadeStep == kMadeStep - 1) writing.made(k + 1);
   };
   if (table) {
     table->resize(sorted.size());
@@ -447,7 +429,7 @@ bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& reco
   } else {
     RebuildArticleTable(sorted.size(), make);
   }
-  writing.made(sorted.size());
+  writing.release();
   if (pending) return true;
   if (here.finish()) return true;
   if (table) *table = std::vector<ArticleRecord>{};
@@ -460,7 +442,7 @@ namespace {
 // a sort file is to be written (more than two articles). *fromKept tells
 // where the records came from.
 bool ReadAndSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
-                 std::vector<ThreadRecord>& records, std::vector<std::uint32_t>& order, bool* fromKept) {
+                 ThreadRecords& records, std::vector<std::uint32_t>& order, bool* fromKept) {
   if (!ReadRecordsToSort(headerFile, kept, statusLine, records, fromKept)) return false;
   if (records.size() <= 2) {
     Status(statusLine, "Done Sorting.");
@@ -473,13 +455,7 @@ bool ReadAndSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLin
 
 }  // namespace
 
-void KeptThreadRecords::reserve(std::size_t articles) {
-  records_.reserve(articles);
-  // Touched now, so that taking the articles later, while the reply
-  // streams in, does not stop to have the system map each page of it.
-  records_.resize(articles);
-  records_.clear();
-}
+void KeptThreadRecords::reserve(std::size_t articles) { records_.reserve(articles); }
 
 // The article goes in when reading its lines back pairs them with it: the
 // from and lines lines under its subject line's number, none of the three
@@ -494,16 +470,15 @@ void KeptThreadRecords::add(std::string_view subjectLine, std::string_view fromL
     settle();
     return;
   }
-  // Made where it is kept, and taken back if its lines do not pair.
-  ThreadRecord& record = records_.emplace_back();
-  SetSubjectLine(record, line);
-  for (auto [written, field] : {std::pair{fromLine, &ThreadRecord::fromLine},
-                                std::pair{linesLine, &ThreadRecord::linesLine}}) {
-    if (!LineAsRead(written, line, cut_) || IsSectionEnd(line.data()) || SectionNumber(line) != record.number) {
+  ThreadRecord& record = AddSubjectLine(records_, line);
+  for (auto [written, set] : {std::pair{fromLine, &ThreadRecords::setFromLine},
+                              std::pair{linesLine, &ThreadRecords::setLinesLine}}) {
+    if (!LineAsRead(written, line, cut_) || IsSectionEnd(line.data()) ||
+        SectionNumber(line) != record.number()) {
       settle();
       return;
     }
-    record.*field = std::string(line);  // made anew: cheaper than assigned
+    (records_.*set)(record, line);
   }
 }
 
@@ -512,25 +487,19 @@ void KeptThreadRecords::finish() {
   if (!fileSettles_ && !NumbersUnique(records_)) settle();
 }
 
-bool KeptThreadRecords::take(std::vector<ThreadRecord>& records) {
+bool KeptThreadRecords::take(ThreadRecords& records) {
   if (!finished_ || fileSettles_) return false;
   records = std::move(records_);
-  records_.clear();
   settle();
   return true;
 }
 
 void KeptThreadRecords::settle() {
   fileSettles_ = true;
-  records_ = std::vector<ThreadRecord>{};
+  records_ = ThreadRecords{};
 }
 
-bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects,
-                   const std::vector<std::uint32_t>* order) {
-  return WriteSortRecords(sortFile, records, fullSubjects, order, [](std::size_t, const ThreadRecord&) {});
-}
-
-bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records) {
+bool ReadThreadRecords(const char* headerFile, ThreadRecords& records) {
   TextFile in(headerFile, TextFile::Read);
   if (!in) return false;
   ArticlePairing pairing;
@@ -538,28 +507,94 @@ bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& record
   ReadHeaderLine(in, line, sizeof line);  // the subject section's status line
   ReadSubjects(in, records, pairing);
   ReadHeaderLine(in, line, sizeof line);
-  ReadFieldSection(in, records, pairing, &ThreadRecord::fromLine);
+  ReadFieldSection(in, records, pairing, &ThreadRecords::setFromLine);
   ReadHeaderLine(in, line, sizeof line);
-  ReadFieldSection(in, records, pairing, &ThreadRecord::linesLine);
+  ReadFieldSection(in, records, pairing, &ThreadRecords::setLinesLine);
   return true;
 }
 
-void ThreadRecord::setSubject(std::string_view text) {
-  subject = std::string(text);
+namespace {
+
+// Each block of kept text holds this much; a text longer than a block gets
+// one of its own.
+constexpr std::size_t kRecordTextBlockBytes = 256 * 1024;
+// The records hold the lengths of their texts in 16 bits.
+static_assert(kSortSubjectLineChars <= 0xffff && kHeaderLineBytes <= 0xffff);
+
+}  // namespace
+
+char* RecordText::room(std::size_t bytes) {
+  if (bytes > left_ || !free_) {
+    const std::size_t size = std::max(bytes, kRecordTextBlockBytes);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    free_ = blocks_.back().get();
+    left_ = size;
+  }
+  char* at = free_;
+  free_ += bytes;
+  left_ -= bytes;
+  return at;
+}
+
+const char* RecordText::keep(std::string_view text) {
+  char* at = room(text.size());
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at;
+}
+
+void ThreadRecords::reserve(std::size_t articles) {
+  list_.reserve(articles);
+  // Touched now, so that taking the articles later, while the reply
+  // streams in, does not stop to have the system map each page of it.
+  list_.resize(articles);
+  list_.clear();
+}
+
+ThreadRecord& ThreadRecords::add(std::string_view number, std::string_view subject) {
+  ThreadRecord& r = list_.emplace_back();
   int depth = 0;
-  baseStart = static_cast<std::uint32_t>(ReplyPrefixesEnd(subject, &depth));
-  decodedKey.reset();
-  threadDepth = depth;
+  const std::size_t baseStart = ReplyPrefixesEnd(subject, &depth);
   // Threads are found by what a reader sees: the decoded subject, reply
   // prefixes inside encoded words taken off too. Plain ASCII without an
   // encoded word decodes to itself.
-  const std::string_view base = baseSubject();
-  if (IsPlainHeaderText(base)) return;
-  int more = 0;
-  std::string key = StripReplyPrefixes(DecodeHeaderText(base), &more);
-  threadDepth += more;
-  if (key == base) return;
-  decodedKey = std::make_unique<std::string>(std::move(key));
+  const std::string_view base = subject.substr(baseStart);
+  std::string key;
+  if (!IsPlainHeaderText(base)) {
+    int more = 0;
+    key = StripReplyPrefixes(DecodeHeaderText(base), &more);
+    depth += more;
+    r.decoded_ = key != base;
+  }
+  const std::string_view kept = r.decoded_ ? std::string_view(key) : std::string_view();
+  char* at = text_.room(number.size() + subject.size() + kept.size());
+  r.text_ = at;
+  for (std::string_view part : {number, subject, kept}) {
+    if (!part.empty()) std::memcpy(at, part.data(), part.size());
+    at += part.size();
+  }
+  r.numberSize_ = static_cast<std::uint16_t>(number.size());
+  r.subjectSize_ = static_cast<std::uint16_t>(subject.size());
+  r.baseStart_ = static_cast<std::uint16_t>(baseStart);
+  r.keySize_ = static_cast<std::uint32_t>(kept.size());
+  r.threadDepth = depth;
+  return r;
+}
+
+void ThreadRecords::setFromLine(ThreadRecord& record, std::string_view line) {
+  record.from_ = text_.keep(line);
+  record.fromSize_ = static_cast<std::uint16_t>(line.size());
+}
+
+void ThreadRecords::setLinesLine(ThreadRecord& record, std::string_view line) {
+  record.lines_ = text_.keep(line);
+  record.linesSize_ = static_cast<std::uint16_t>(line.size());
+}
+
+void ThreadRecords::reorder(const std::vector<std::uint32_t>& positions) {
+  std::vector<ThreadRecord> ordered;
+  ordered.reserve(positions.size());
+  for (std::uint32_t k : positions) ordered.push_back(list_[k]);
+  list_ = std::move(ordered);
 }
 
 std::size_t ReplyPrefixesEnd(std::string_view subject, int* depth) {
@@ -592,7 +627,7 @@ int CompareSubjects(const std::string& a, const std::string& b) {
 }
 
 void ThreadSortFiles(const char* headerFile, const char* sortFile, HWND statusLine) {
-  std::vector<ThreadRecord> records;
+  ThreadRecords records;
   std::vector<std::uint32_t> order;
   bool fromKept;
   if (!ReadAndSort(headerFile, nullptr, statusLine, records, order, &fromKept)) return;
@@ -606,7 +641,7 @@ namespace {
 
 bool SortToTable(const char* headerFile, const char* sortFile, HWND statusLine,
                  std::vector<ArticleRecord>* table, KeptThreadRecords* kept, SortFileWriting* pending) {
-  std::vector<ThreadRecord> records;
+  ThreadRecords records;
   std::vector<std::uint32_t> order;
   bool fromKept;
   if (!ReadAndSort(headerFile, kept, statusLine, records, order, &fromKept)) return false;

@@ -3,7 +3,6 @@
 #pragma once
 #include "articles/header_sections.h"
 #include "platform/types.h"
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -19,27 +18,83 @@ constexpr const char* kSortFileName = "sort.txt";
 // A subject-section line is cut to this many characters before it is split.
 constexpr std::size_t kSortSubjectLineChars = 256;
 
-// One article as the sorts read it from the header file. The base subject
-// and the key are views into the subject unless decoding changed the key:
-// two strings fewer per article to make, keep and free.
-struct ThreadRecord {
-  std::string number;
-  std::string subject;       // as the server gave it
-  std::string fromLine;      // whole line of the from section, line end included
-  std::string linesLine;     // whole line of the lines section, line end included
-  std::unique_ptr<std::string> decodedKey;  // the key, when decoding made it differ from the base subject
-  std::uint32_t baseStart = 0;  // where the subject without its leading reply prefixes begins
-  int threadDepth = 0;
+// Text kept for the sorts' articles: one growing store in blocks that never
+// move as more is added, so that what was kept stays where it is, and all
+// of it is given back at once. One copy per text, no allocation per article.
+class RecordText {
+ public:
+  // Room for `bytes` bytes that stays where it is until the store goes.
+  char* room(std::size_t bytes);
+  // A copy of `text`.
+  const char* keep(std::string_view text);
 
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+// One article as the sorts read it from the header file; its texts are kept
+// in the RecordText of the ThreadRecords it belongs to. The base subject and
+// the key are views into the subject unless decoding changed the key.
+class ThreadRecord {
+ public:
+  std::string_view number() const { return {text_, numberSize_}; }
+  std::string_view subject() const { return {text_ + numberSize_, subjectSize_}; }  // as the server gave it
+  // The whole line of the from section, line end included; empty when none.
+  std::string_view fromLine() const { return {from_, fromSize_}; }
+  // The whole line of the lines section, line end included; empty when none.
+  std::string_view linesLine() const { return {lines_, linesSize_}; }
   // The subject without its leading reply prefixes.
-  std::string_view baseSubject() const { return std::string_view(subject).substr(baseStart); }
+  std::string_view baseSubject() const { return subject().substr(baseStart_); }
   // Decoded, all reply prefixes off: what threads compare (A to Z taken as
   // a to z where the threaded order compares them).
-  std::string_view key() const { return decodedKey ? std::string_view(*decodedKey) : baseSubject(); }
-  // Sets the subject, its base and its key as the header file's subject
-  // line gives them; threadDepth becomes the number of reply prefixes
-  // taken off.
-  void setSubject(std::string_view text);
+  std::string_view key() const {
+    return decoded_ ? std::string_view(text_ + numberSize_ + subjectSize_, keySize_) : baseSubject();
+  }
+
+  int threadDepth = 0;
+
+ private:
+  friend class ThreadRecords;
+  const char* text_ = "";  // the number, the subject and the decoded key, side by side
+  const char* from_ = nullptr;
+  const char* lines_ = nullptr;
+  std::uint16_t numberSize_ = 0, subjectSize_ = 0, baseStart_ = 0, fromSize_ = 0, linesSize_ = 0;
+  bool decoded_ = false;
+  std::uint32_t keySize_ = 0;
+};
+
+// The articles of one sort and the text they are made of.
+class ThreadRecords {
+ public:
+  std::size_t size() const { return list_.size(); }
+  bool empty() const { return list_.empty(); }
+  ThreadRecord& operator[](std::size_t k) { return list_[k]; }
+  const ThreadRecord& operator[](std::size_t k) const { return list_[k]; }
+  auto begin() { return list_.begin(); }
+  auto end() { return list_.end(); }
+  auto begin() const { return list_.begin(); }
+  auto end() const { return list_.end(); }
+
+  // Room for this many articles, made ready to be written: taking the
+  // articles later then never stops to have the system map a page of it.
+  void reserve(std::size_t articles);
+  // The next article, numbered `number`, with its subject as the header
+  // file's subject line gives it: its base and its key are found, and
+  // threadDepth becomes the number of reply prefixes taken off.
+  ThreadRecord& add(std::string_view number, std::string_view subject);
+  // The whole from or lines line of `record`, line end included.
+  void setFromLine(ThreadRecord& record, std::string_view line);
+  void setLinesLine(ThreadRecord& record, std::string_view line);
+  // Takes the last article off (its text stays until all goes).
+  void removeLast() { list_.pop_back(); }
+  // Puts the articles in the order of `positions` (each one once).
+  void reorder(const std::vector<std::uint32_t>& positions);
+
+ private:
+  std::vector<ThreadRecord> list_;
+  RecordText text_;
 };
 
 // The articles of a header file collected while it is written, each from
@@ -59,11 +114,11 @@ class KeptThreadRecords {
   void finish();
   // Moves the articles into `records`; false, with nothing moved, when the
   // file is not complete or only the file settles them.
-  bool take(std::vector<ThreadRecord>& records);
+  bool take(ThreadRecords& records);
 
  private:
   void settle();
-  std::vector<ThreadRecord> records_;
+  ThreadRecords records_;
   std::string cut_;  // a line as read back, when that is not as written
   bool finished_ = false;
   bool fileSettles_ = false;
@@ -80,14 +135,14 @@ class SortFileWriting {
 
   // Takes the records and their order (empty: as they stand) and starts
   // writing them as WriteSortFile does; with no thread to be had, writes at
-  // once. The records must not change until finish().
-  void start(const char* sortFile, std::vector<ThreadRecord>&& records, bool fullSubjects,
+  // once. The records must not change until release() or finish().
+  void start(const char* sortFile, ThreadRecords&& records, bool fullSubjects,
              std::vector<std::uint32_t>&& order);
-  const std::vector<ThreadRecord>& records() const { return records_; }
+  const ThreadRecords& records() const { return records_; }
   const std::vector<std::uint32_t>& order() const { return order_; }
-  // The table holds the records of the first `count` sorted places: the
-  // writing releases each of them once it is in the file.
-  void made(std::size_t count) { made_.store(count, std::memory_order_release); }
+  // The owner is done with the records (the table holds them all): once
+  // the file is written, the writing's thread gives their memory back.
+  void release();
   // Waits for the file (not for the records' memory, which the writing's
   // thread gives back meanwhile): false when a sort file was started and
   // could not be written. What the writing threw is thrown here. The records
@@ -99,7 +154,7 @@ class SortFileWriting {
   void giveBack();
   void wait();
   std::string sortFile_;
-  std::vector<ThreadRecord> records_;
+  ThreadRecords records_;
   std::vector<std::uint32_t> order_;
   bool fullSubjects_ = false;
   bool started_ = false;
@@ -109,18 +164,17 @@ class SortFileWriting {
   bool released_ = false;  // the owner is done with the records
   bool written_ = false;
   std::exception_ptr failure_;
-  std::atomic<std::size_t> made_{0};
   std::thread thread_;
 };
 
 // The articles of a header file, in its order (at most the table's size).
 // False when the file cannot be read.
-bool ReadThreadRecords(const char* headerFile, std::vector<ThreadRecord>& records);
+bool ReadThreadRecords(const char* headerFile, ThreadRecords& records);
 // Writes a sort file of `records` in their order (or in `order`, their
 // positions, when given): each subject as the server gave it
 // (`fullSubjects`) or without its reply prefixes. False when the file could
 // not be replaced.
-bool WriteSortFile(const char* sortFile, const std::vector<ThreadRecord>& records, bool fullSubjects,
+bool WriteSortFile(const char* sortFile, const ThreadRecords& records, bool fullSubjects,
                    const std::vector<std::uint32_t>* order = nullptr);
 
 // Reads header.txt and writes sort.txt in the current directory; with two
@@ -149,7 +203,7 @@ bool ThreadSortToArticleTable(const char* headerFile, const char* sortFile, HWND
 // "Sorting Messages." goes to `statusLine` first. False when the file
 // cannot be read.
 bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND statusLine,
-                       std::vector<ThreadRecord>& records, bool* fromKept);
+                       ThreadRecords& records, bool* fromKept);
 // Writes the sort file of `records` (as WriteSortFile) and makes the table
 // LoadArticleTable would read back from it (in their order, or in `order`),
 // the file on a thread of its own while the table is made; the records are
@@ -160,7 +214,7 @@ bool ReadRecordsToSort(const char* headerFile, KeptThreadRecords* kept, HWND sta
 // every number once and every line whole). With `pending`, the writing is
 // left running there and true means the table was made: pending->finish()
 // tells whether the file was written.
-bool WriteSortFileAndTable(const char* sortFile, std::vector<ThreadRecord>& records, bool fullSubjects,
+bool WriteSortFileAndTable(const char* sortFile, ThreadRecords& records, bool fullSubjects,
                            bool pairsKnown, std::vector<ArticleRecord>* table,
                            std::vector<std::uint32_t> order = {}, SortFileWriting* pending = nullptr);
 

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(ReadHeaderFile(header.c_str(), true, records), "the file reads as a sort file");
   CheckLimits(records);
 
-  std::vector<ThreadRecord> threads;
+  ThreadRecords threads;
   fuzz::Check(ReadThreadRecords(header.c_str(), threads), "the header file reads for sorting");
   fuzz::Check(threads.size() <= static_cast<std::size_t>(kMaxArticles), "sorted article count in range");
 

@@ -24,18 +24,15 @@ struct Article {
 
 // The articles in server order, then as the tree lists them: "number/depth".
 std::vector<std::string> Ordered(const std::vector<Article>& articles) {
-  std::vector<ThreadRecord> records;
+  ThreadRecords records;
   ArticleReferences fields;
   for (const Article& a : articles) {
-    ThreadRecord r;
-    r.number = a.number;
-    r.setSubject(a.subject);
-    records.push_back(std::move(r));
+    records.add(a.number, a.subject);
     fields.add(a.number, a.references, a.messageId, a.date);
   }
   OrderByReferences(records, fields);
   std::vector<std::string> out;
-  for (const ThreadRecord& r : records) out.push_back(r.number + "/" + std::to_string(r.threadDepth));
+  for (const ThreadRecord& r : records) out.push_back(std::string(r.number()) + "/" + std::to_string(r.threadDepth));
   return out;
 }
 
