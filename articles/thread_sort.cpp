@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <condition_variable>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -128,30 +128,105 @@ struct KeyPrefix {
   std::uint32_t id = 0;
 };
 
+// Eight bytes of text, A to Z taken as a to z, bytes with the high bit set
+// left as they are: all eight at once.
+std::uint64_t FoldedWord(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t low7 = x & (0x7f * kOnes);
+  const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;       // high bit where the byte is 'A' or more
+  const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit where it is past 'Z'
+  return x | ((fromA & ~pastZ & ~x & (0x80 * kOnes)) >> 2);
+}
+
+std::uint64_t LoadWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The first `n` (below 8) bytes of a word loaded from memory, the rest zero.
+std::uint64_t FirstBytes(std::uint64_t w, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) return w & ((std::uint64_t{1} << (8 * n)) - 1);
+  else return n == 0 ? 0 : w & ~((std::uint64_t{1} << (8 * (8 - n))) - 1);
+}
+
+// A hash of the `n` bytes at `p`, which may be read eight at a time up to
+// seven bytes past their end.
+std::uint32_t KeyHash(const char* p, std::size_t n) {
+  constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+  std::uint64_t h = n * kMix;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) h = (h ^ LoadWord(p + i)) * kMix, h ^= h >> 29;
+  if (i < n) h = (h ^ FirstBytes(LoadWord(p + i), n - i)) * kMix;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
+
+// The distinct keys of a sort and which of them each record has: an open
+// table over the folded keys, side by side in one buffer.
+class DistinctKeys {
+ public:
+  explicit DistinctKeys(std::size_t records) {
+    std::size_t slots = 16;
+    while (slots < 2 * records) slots *= 2;
+    slots_.assign(slots, Slot{});
+    mask_ = slots - 1;
+  }
+  // The number of `key` among the distinct keys, a new one when it is the first.
+  std::uint32_t find(std::string_view key) {
+    const std::uint32_t hash = KeyHash(key.data(), key.size());
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.id == 0) {
+        keys_.push_back(key);
+        slot = {static_cast<std::uint32_t>(keys_.size()), hash};
+        return slot.id - 1;
+      }
+      if (slot.hash == hash && keys_[slot.id - 1] == key) return slot.id - 1;
+    }
+  }
+  const std::vector<std::string_view>& keys() const { return keys_; }
+
+ private:
+  struct Slot {
+    std::uint32_t id = 0;  // the key's number + 1; 0 while the slot is free
+    std::uint32_t hash = 0;
+  };
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::vector<std::string_view> keys_;
+};
+
 // Each record's place among the distinct keys, A to Z taken as a to z. Two
 // records' places compare as their keys do (as CompareSubjects compares the
 // subjects), so the sort compares two numbers where it compared two strings.
-// The folded keys are made side by side in one buffer, so that hashing and
-// comparing them is the library's work on plain bytes.
+// The folded keys are made side by side in one buffer, so that folding,
+// hashing and comparing them goes over plain bytes, eight at a time.
 std::vector<std::uint32_t> KeyPlaces(const ThreadRecords& records) {
   std::size_t bytes = 0;
   for (const ThreadRecord& r : records) bytes += r.key().size();
-  std::string folded(bytes, '\0');
-  char* out = folded.data();
-  for (const ThreadRecord& r : records)
-    for (char c : r.key()) *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  std::vector<std::uint32_t> place(records.size());
-  std::unordered_map<std::string_view, std::uint32_t> ids;
-  ids.reserve(records.size());
-  std::vector<std::string_view> keys;
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  // Whole words to fold, and one more that a hash may read past the end.
+  std::string folded((bytes / kWord + 2) * kWord, '\0');
   std::size_t at = 0;
+  for (const ThreadRecord& r : records) {
+    const std::string_view key = r.key();
+    if (!key.empty()) std::memcpy(folded.data() + at, key.data(), key.size());
+    at += key.size();
+  }
+  for (std::size_t i = 0; i + kWord <= folded.size(); i += kWord) {
+    const std::uint64_t w = FoldedWord(LoadWord(folded.data() + i));
+    std::memcpy(folded.data() + i, &w, kWord);
+  }
+  std::vector<std::uint32_t> place(records.size());
+  DistinctKeys distinct(records.size());
+  at = 0;
   for (std::size_t k = 0; k < records.size(); ++k) {
     const std::string_view key(folded.data() + at, records[k].key().size());
     at += key.size();
-    const auto [it, added] = ids.emplace(key, static_cast<std::uint32_t>(keys.size()));
-    if (added) keys.push_back(key);
-    place[k] = it->second;
+    place[k] = distinct.find(key);
   }
+  const std::vector<std::string_view>& keys = distinct.keys();
   std::vector<KeyPrefix> byKey(keys.size());
   for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = KeyPrefix(keys[i], static_cast<std::uint32_t>(i));
   std::sort(byKey.begin(), byKey.end());
@@ -169,15 +244,17 @@ std::vector<std::uint32_t> ShellSortOrder(const ThreadRecords& records) {
   const std::vector<std::uint32_t> place = KeyPlaces(records);
   std::vector<std::uint64_t> r(records.size());
   for (std::size_t k = 0; k < r.size(); ++k) r[k] = std::uint64_t{place[k]} << 32 | k;
-  auto key = [](std::uint64_t v) { return v >> 32; };
   const long lo = 0, hi = static_cast<long>(r.size()) - 1;
   long h = static_cast<long>(r.size());
   while (h > 1) {
     h = h < 5 ? 1 : (5 * h - 1) / 11;
     for (long i = hi - h; i >= lo; --i) {
       const std::uint64_t t = r[i];
+      // t's place with position 0 exceeds an entry exactly when t's place
+      // exceeds that entry's place: one comparison of whole numbers.
+      const std::uint64_t place = t & ~std::uint64_t{0xffffffffu};
       long j = i + h;
-      while (j <= hi && key(t) > key(r[j])) {
+      while (j <= hi && place > r[j]) {
         r[j - h] = r[j];
         j += h;
       }
