@@ -33,20 +33,46 @@ void Status(HWND statusLine, const char* text) {
   if (statusLine) WinPostWindowText(statusLine, text);
 }
 
-// Adds the article of a subject-section line as ReadHeaderLine gives it.
-ThreadRecord& AddSubjectLine(ThreadRecords& records, std::string_view text) {
+// The number and the subject of a subject-section line as ReadHeaderLine
+// gives it; the number holds no blank.
+std::pair<std::string_view, std::string_view> SplitSubjectLine(std::string_view text) {
   if (text.size() > kSortSubjectLineChars) text = text.substr(0, kSortSubjectLineChars);
   const std::size_t blank = text.find(' ');
-  if (blank == std::string_view::npos) return records.add(WithoutLineEnd(text), {});
-  return records.add(text.substr(0, blank), WithoutLineEnd(text.substr(blank + 1)));
+  if (blank == std::string_view::npos) return {WithoutLineEnd(text), {}};
+  return {text.substr(0, blank), WithoutLineEnd(text.substr(blank + 1))};
+}
+
+// Whether SectionNumber(line) is `number`, which holds no blank: mostly
+// seen at once from the blank after it.
+bool NumberedAs(std::string_view line, std::string_view number) {
+  if (line.size() > number.size() && line[number.size()] == ' ')
+    return line.substr(0, number.size()) == number;
+  return SectionNumber(line) == number;
 }
 
 // Reads the subject section (its status line already skipped).
 void ReadSubjects(TextFile& in, ThreadRecords& records, ArticlePairing& pairing) {
   ReadSectionLines(in, [&](const char* line) {
     if (records.size() >= kMaxArticles) return;  // the table is full; the rest is skipped
-    pairing.add(std::string(AddSubjectLine(records, line).number()));
+    const auto [number, subject] = SplitSubjectLine(line);
+    pairing.add(std::string(records.add(number, subject).number()));
   });
+}
+
+// Eight bytes of text, A to Z taken as a to z, bytes with the high bit set
+// left as they are: all eight at once.
+std::uint64_t FoldedWord(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t low7 = x & (0x7f * kOnes);
+  const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;       // high bit where the byte is 'A' or more
+  const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit where it is past 'Z'
+  return x | ((fromA & ~pastZ & ~x & (0x80 * kOnes)) >> 2);
+}
+
+std::uint64_t LoadWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
 }
 
 // `written`, one line with its line end, as ReadHeaderLine reads it back
@@ -127,22 +153,6 @@ struct KeyPrefix {
   std::string_view text;
   std::uint32_t id = 0;
 };
-
-// Eight bytes of text, A to Z taken as a to z, bytes with the high bit set
-// left as they are: all eight at once.
-std::uint64_t FoldedWord(std::uint64_t x) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  const std::uint64_t low7 = x & (0x7f * kOnes);
-  const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;       // high bit where the byte is 'A' or more
-  const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit where it is past 'Z'
-  return x | ((fromA & ~pastZ & ~x & (0x80 * kOnes)) >> 2);
-}
-
-std::uint64_t LoadWord(const char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
 
 // The first `n` (below 8) bytes of a word loaded from memory, the rest zero.
 std::uint64_t FirstBytes(std::uint64_t w, std::size_t n) {
@@ -541,22 +551,21 @@ void KeptThreadRecords::reserve(std::size_t articles) { records_.reserve(article
 void KeptThreadRecords::add(std::string_view subjectLine, std::string_view fromLine,
                             std::string_view linesLine) {
   if (fileSettles_) return;
-  std::string_view line;
-  if (records_.size() >= kMaxArticles || !LineAsRead(subjectLine, line, cut_) ||
-      IsSectionEnd(line.data())) {
+  std::string_view subject, from, lines;
+  if (records_.size() >= kMaxArticles || !LineAsRead(subjectLine, subject, cut_[0]) ||
+      IsSectionEnd(subject.data())) {
     settle();
     return;
   }
-  ThreadRecord& record = AddSubjectLine(records_, line);
-  for (auto [written, set] : {std::pair{fromLine, &ThreadRecords::setFromLine},
-                              std::pair{linesLine, &ThreadRecords::setLinesLine}}) {
-    if (!LineAsRead(written, line, cut_) || IsSectionEnd(line.data()) ||
-        SectionNumber(line) != record.number()) {
-      settle();
-      return;
-    }
-    (records_.*set)(record, line);
+  const auto [number, text] = SplitSubjectLine(subject);
+  auto pairs = [&, number = number](std::string_view written, std::string_view& line, std::string& cut) {
+    return LineAsRead(written, line, cut) && !IsSectionEnd(line.data()) && NumberedAs(line, number);
+  };
+  if (!pairs(fromLine, from, cut_[1]) || !pairs(linesLine, lines, cut_[2])) {
+    settle();
+    return;
   }
+  records_.add(number, text, from, lines);
 }
 
 void KeptThreadRecords::finish() {
@@ -627,7 +636,8 @@ void ThreadRecords::reserve(std::size_t articles) {
   list_.clear();
 }
 
-ThreadRecord& ThreadRecords::add(std::string_view number, std::string_view subject) {
+ThreadRecord& ThreadRecords::add(std::string_view number, std::string_view subject, std::string_view fromLine,
+                                 std::string_view linesLine) {
   ThreadRecord& r = list_.emplace_back();
   int depth = 0;
   const std::size_t baseStart = ReplyPrefixesEnd(subject, &depth);
@@ -643,12 +653,20 @@ ThreadRecord& ThreadRecords::add(std::string_view number, std::string_view subje
     r.decoded_ = key != base;
   }
   const std::string_view kept = r.decoded_ ? std::string_view(key) : std::string_view();
-  char* at = text_.room(number.size() + subject.size() + kept.size());
-  r.text_ = at;
-  for (std::string_view part : {number, subject, kept}) {
+  // All of the article's text in one piece of the store.
+  char* at = text_.room(number.size() + subject.size() + kept.size() + fromLine.size() + linesLine.size());
+  auto put = [&at](std::string_view part) {
     if (!part.empty()) std::memcpy(at, part.data(), part.size());
     at += part.size();
-  }
+    return at - part.size();
+  };
+  r.text_ = put(number);
+  put(subject);
+  put(kept);
+  r.from_ = put(fromLine);
+  r.lines_ = put(linesLine);
+  r.fromSize_ = static_cast<std::uint16_t>(fromLine.size());
+  r.linesSize_ = static_cast<std::uint16_t>(linesLine.size());
   r.numberSize_ = static_cast<std::uint16_t>(number.size());
   r.subjectSize_ = static_cast<std::uint16_t>(subject.size());
   r.baseStart_ = static_cast<std::uint16_t>(baseStart);

@@ -81,14 +81,14 @@ class ThreadRecords {
   // articles later then never stops to have the system map a page of it.
   void reserve(std::size_t articles);
   // The next article, numbered `number`, with its subject as the header
-  // file's subject line gives it: its base and its key are found, and
-  // threadDepth becomes the number of reply prefixes taken off.
-  ThreadRecord& add(std::string_view number, std::string_view subject);
+  // file's subject line gives it (and its from and lines lines when known):
+  // its base and its key are found, and threadDepth becomes the number of
+  // reply prefixes taken off.
+  ThreadRecord& add(std::string_view number, std::string_view subject, std::string_view fromLine = {},
+                    std::string_view linesLine = {});
   // The whole from or lines line of `record`, line end included.
   void setFromLine(ThreadRecord& record, std::string_view line);
   void setLinesLine(ThreadRecord& record, std::string_view line);
-  // Takes the last article off (its text stays until all goes).
-  void removeLast() { list_.pop_back(); }
   // Puts the articles in the order of `positions` (each one once).
   void reorder(const std::vector<std::uint32_t>& positions);
 
@@ -119,7 +119,7 @@ class KeptThreadRecords {
  private:
   void settle();
   ThreadRecords records_;
-  std::string cut_;  // a line as read back, when that is not as written
+  std::string cut_[3];  // the subject, from and lines line as read back, when that is not as written
   bool finished_ = false;
   bool fileSettles_ = false;
 };
