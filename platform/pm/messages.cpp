@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -77,6 +78,12 @@ void EnsureApp() {
     static char name[] = "tidewell";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    // Qt's raster engine splits every fill more than about a hundred rows
+    // tall (a scroll bar's groove, a frame's sides) over the global thread
+    // pool and waits for the parts. Waking a thread per part costs more
+    // than such fills take, and on a busy machine the paint then waits for
+    // threads to be scheduled; one helper takes all the parts in turn.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
   }
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
     app->setQuitOnLastWindowClosed(false);
