@@ -61,6 +61,12 @@ class ListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(order_.size());
   }
+  // The view asks for every row's index each time it lays the list out;
+  // answered without the two virtual calls of the general check.
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+    const bool inside = !parent.isValid() && column == 0 && row >= 0 && row < static_cast<int>(order_.size());
+    return inside ? createIndex(row, 0) : QModelIndex();
+  }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
     return pmctl::FromBytes(at(index.row()).text);
