@@ -6,11 +6,14 @@
 #include "platform/pm/ctl_support.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -215,6 +218,21 @@ class ListModel : public QAbstractListModel {
   std::size_t longest_ = 0;  // bytes of the longest item so far: the row width
 };
 
+bool IsPlainRow(const QStyleOptionViewItem& opt) {
+  constexpr auto kOther = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasDecoration |
+                          QStyleOptionViewItem::HasCheckIndicator;
+  return opt.showDecorationSelected && !opt.text.isEmpty() && !(opt.features & kOther) &&
+         !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) && opt.textElideMode == Qt::ElideNone &&
+         !opt.text.contains(QChar::LineSeparator);
+}
+
+// The pen the style draws an item's text with.
+QColor TextColor(const QStyleOptionViewItem& opt) {
+  QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+  if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+  return opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+}
+
 // Every row is as wide as the longest item (or the view, if wider), so the
 // selection bar spans the row and the horizontal scroll bar reaches the end
 // of long items - without measuring each item.
@@ -226,6 +244,48 @@ class RowDelegate : public QStyledItemDelegate {
     const int textWidth = fm.horizontalAdvance(QLatin1Char('M')) * static_cast<int>(model_->longest()) + 8;
     const int width = std::max(textWidth, view_->viewport()->width());
     return QSize(width, fm.height() + 2);
+  }
+
+  // The style lays an item's text out four or five times per paint (for the
+  // check, icon and text rectangles, for eliding, for drawing). A plain row
+  // - selected across its whole width, one line, no icon, check box,
+  // wrapping or eliding - is drawn by the style with a space for its text,
+  // which leaves every rectangle where the text puts it, and the text is then
+  // laid out once and drawn where the style draws it. The current item of a
+  // focused list keeps the style's own way: its focus frame goes over the
+  // text.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!IsPlainRow(opt)) {
+      style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+      return;
+    }
+    const QString text = opt.text;
+    opt.text = QStringLiteral(" ");
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setPen(TextColor(opt));
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(text, opt.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const QSize size = layout.boundingRect().size().toSize();
+    const QRect placed = QStyle::alignedRect(Qt::LeftToRight, opt.displayAlignment, size, textRect);
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    painter->restore();
   }
 
  private:

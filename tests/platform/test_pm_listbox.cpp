@@ -5,10 +5,14 @@
 #include "platform/pm/control.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QListView>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -407,6 +411,65 @@ TEST_F(ListBoxTest, ShowsUtf8OrLatin1AndKeepsTheBytes) {
   EXPECT_EQ(view->model()->index(1, 0).data().toString(), QString::fromUtf8("caf\xC3\xA9"));
   EXPECT_EQ(ItemText(h, 0), "caf\xC3\xA9");
   EXPECT_EQ(ItemText(h, 1), "caf\xE9");
+}
+
+// The style's own drawing of every row, at the sizes the list gives them.
+class StyleDrawn : public QStyledItemDelegate {
+ public:
+  explicit StyleDrawn(const QAbstractItemDelegate* sizes) : sizes_(sizes) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return sizes_->sizeHint(option, index);
+  }
+
+ private:
+  const QAbstractItemDelegate* sizes_;
+};
+
+QImage Rendered(QListView* view) {
+  QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  view->viewport()->render(&image);
+  return image;
+}
+
+// The list draws plain rows' texts itself; every row must look exactly as
+// the style draws it, selected or not, with tabs and 8-bit text, scrolled
+// sideways, disabled, and the current item of a focused list.
+TEST_F(ListBoxTest, RowsLookAsTheStyleDrawsThem) {
+  const HWND h = list(LS_MULTIPLESEL);
+  for (const char* text : {"12\t2\tBig thread 10 (dave@example.com)", "-->Re: caf\xC3\xA9 au lait", "x", ""})
+    Insert(h, LIT_END, text);
+  QListView* view = ViewOf(h);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"as filled", [] {}},
+      {"two selected", [&] {
+         WinSendMsg(h, LM_SELECTITEM, MPFROMLONG(0), MPFROMLONG(TRUE));
+         WinSendMsg(h, LM_SELECTITEM, MPFROMLONG(2), MPFROMLONG(TRUE));
+       }},
+      {"scrolled sideways", [&] { view->horizontalScrollBar()->setValue(17); }},
+      {"focused", [&] {
+         view->setFocus();
+         view->setCurrentIndex(view->model()->index(1, 0));
+       }},
+      {"disabled", [&] { view->setEnabled(false); }},
+  };
+  QAbstractItemDelegate* own = view->itemDelegate();
+  StyleDrawn style(own);
+  for (const Case& c : cases) {
+    c.set();
+    pmtest::RunFor(20);
+    const QImage ours = Rendered(view);
+    view->setItemDelegate(&style);
+    pmtest::RunFor(20);
+    const QImage styles = Rendered(view);
+    view->setItemDelegate(own);
+    EXPECT_TRUE(ours == styles) << c.what;
+  }
 }
 
 }  // namespace
