@@ -118,7 +118,7 @@ void ForgetPresentationSpaces(HWND hwnd) {
     it = it->second.hwnd == hwnd ? Spaces().erase(it) : std::next(it);
 }
 
-void PaintWindow(Window& w, QWidget* widget) {
+void PaintWindow(Window& w, QWidget* widget, const QRegion& region) {
   EnsureImage(w);
   if (w.needsPaint) {
     w.needsPaint = false;
@@ -132,8 +132,15 @@ void PaintWindow(Window& w, QWidget* widget) {
   }
   Window* again = FindByWidget(widget);
   if (!again || again->image.isNull()) return;
+  // Each rectangle of the region is copied on its own, clipped to itself.
+  // Under a clip of several rectangles (the thin sides of a frame around a
+  // child) the image would be blended span by span; under one rectangle it
+  // is a plain copy.
   QPainter p(widget);
-  p.drawImage(0, 0, again->image);
+  for (const QRect& r : region) {
+    p.setClipRect(r);
+    p.drawImage(r.topLeft(), again->image, r);
+  }
 }
 
 }  // namespace pmi

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMetaObject>
+#include <QRegion>
 #include <QString>
 #include <QThread>
 #include <QWidget>
@@ -145,8 +146,8 @@ inline POINTL LocalToPm(const QWidget* widget, const QPoint& p) {
 // ------------------------------------------------------------ drawing
 // Makes sure the backing image matches the widget's size.
 void EnsureImage(Window& w);
-// The paint event of a window with a procedure.
-void PaintWindow(Window& w, QWidget* widget);
+// The paint event of a window with a procedure: shows `region` of its image.
+void PaintWindow(Window& w, QWidget* widget, const QRegion& region);
 QColor ColorOf(LONG colorIndex);
 
 // ------------------------------------------------------------ menus

@@ -21,8 +21,8 @@ class PmWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (pmi::Window* w = pmi::FindByWidget(this)) pmi::PaintWindow(*w, this);
+  void paintEvent(QPaintEvent* e) override {
+    if (pmi::Window* w = pmi::FindByWidget(this)) pmi::PaintWindow(*w, this, e->region());
   }
   void mousePressEvent(QMouseEvent* e) override { deliver(e, Press); }
   void mouseReleaseEvent(QMouseEvent* e) override { deliver(e, Release); }

@@ -1,10 +1,15 @@
 // Drawing into a window through presentation spaces, read back pixel by
 // pixel in PM coordinates.
+#include "platform/pm/control.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/resource.h"
 #include "platform/pm/testhook.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstring>
@@ -99,6 +104,31 @@ TEST_F(PmDrawing, DrawingOutsidePaintStaysUntilTheNextPaint) {
   WinInvalidateRect(hwnd_, nullptr, FALSE);
   ASSERT_TRUE(pmtest::RunUntil([&] { return g_paints > paints; }));
   EXPECT_EQ(PmQueryPixel(hwnd_, 3, 3), 0xccccccu);
+}
+
+// A repaint of several parts of the window (the strips round a child
+// control) shows each part of the image in its own place and nothing else.
+TEST_F(PmDrawing, ARepaintOfSeveralPartsShowsEachInPlace) {
+  const HPS hps = WinGetPS(hwnd_);
+  const RECTL left{0, 0, 50, 40}, right{50, 0, 100, 40};
+  WinFillRect(hps, &left, CLR_RED);
+  WinFillRect(hps, &right, CLR_BLUE);
+  WinReleasePS(hps);
+  WindowRec* rec = PmWindow(hwnd_);
+  ASSERT_TRUE(rec && rec->widget);
+  QImage shown(rec->widget->size(), QImage::Format_RGB32);
+  shown.fill(Qt::white);
+  rec->widget->render(&shown, QPoint(), QRegion(45, 0, 10, 40) + QRegion(0, 30, 100, 5));
+  struct Pixel { int x, y; QRgb rgb; };  // widget coordinates, from the top
+  const Pixel expected[] = {
+      {45, 10, 0xffff0000}, {49, 10, 0xffff0000}, {50, 10, 0xff0000ff}, {54, 10, 0xff0000ff},
+      {0, 30, 0xffff0000}, {99, 34, 0xff0000ff}, {44, 10, 0xffffffff}, {55, 10, 0xffffffff},
+      {20, 29, 0xffffffff}, {80, 35, 0xffffffff},
+  };
+  for (const Pixel& p : expected) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    EXPECT_EQ(shown.pixel(p.x, p.y), p.rgb);
+  }
 }
 
 TEST_F(PmDrawing, BitmapsDrawUprightAtTheirLowerLeftCorner) {
