@@ -420,15 +420,21 @@ void SortFileWriting::start(const char* sortFile, ThreadRecords&& records, bool 
   started_ = true;
   written_ = false;
   failure_ = nullptr;
-  done_ = released_ = false;
+  done_ = released_ = finished_ = false;
   // The thread writes, says so, and once its owner is done with the records
   // gives their memory back while the owner goes on (filling the list).
+  // Once the owner has finished, what it freed meanwhile goes back to the
+  // system too.
   auto work = [this] {
     writeAll();
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return released_; });
     lock.unlock();
     giveBack();
+    lock.lock();
+    changed_.wait(lock, [this] { return finished_; });
+    lock.unlock();
+    OsReturnFreeMemory();
   };
   try {
     thread_ = std::thread(work);
@@ -457,8 +463,6 @@ void SortFileWriting::writeAll() {
 void SortFileWriting::giveBack() {
   records_ = ThreadRecords{};
   order_ = std::vector<std::uint32_t>{};
-  // What the sort held would otherwise stay resident until reused.
-  OsReturnFreeMemory();
 }
 
 void SortFileWriting::release() {
@@ -470,7 +474,11 @@ void SortFileWriting::release() {
 }
 
 void SortFileWriting::wait() {
-  release();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = finished_ = true;
+  }
+  changed_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -481,12 +489,15 @@ bool SortFileWriting::finish() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return done_; });
-    released_ = true;
+    released_ = finished_ = true;
     written = written_;
     failure = std::exchange(failure_, nullptr);
   }
   changed_.notify_all();
-  if (!thread_.joinable()) giveBack();
+  if (!thread_.joinable()) {
+    giveBack();
+    OsReturnFreeMemory();
+  }
   if (failure) std::rethrow_exception(failure);
   return written;
 }

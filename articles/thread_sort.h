@@ -144,9 +144,10 @@ class SortFileWriting {
   // the file is written, the writing's thread gives their memory back.
   void release();
   // Waits for the file (not for the records' memory, which the writing's
-  // thread gives back meanwhile): false when a sort file was started and
-  // could not be written. What the writing threw is thrown here. The records
-  // are not to be read after.
+  // thread gives back meanwhile, nor for the memory the process has free,
+  // which it hands back to the system after): false when a sort file was
+  // started and could not be written. What the writing threw is thrown here.
+  // The records are not to be read after.
   bool finish();
 
  private:
@@ -162,6 +163,7 @@ class SortFileWriting {
   std::condition_variable changed_;
   bool done_ = false;      // the file is written or failed
   bool released_ = false;  // the owner is done with the records
+  bool finished_ = false;  // the owner has finished
   bool written_ = false;
   std::exception_ptr failure_;
   std::thread thread_;
