@@ -375,11 +375,24 @@ namespace {
 // whose strings keep their memory where it suffices.
 void MakeTableRecord(const ThreadRecord& r, bool fullSubjects, ArticleRecord& a) {
   const std::string_view subject = fullSubjects ? r.subject() : r.baseSubject();
-  a.number.assign(r.number().substr(0, kArticleFieldChars));
-  a.subject.assign(1, ' ');
-  a.subject.append(subject.substr(0, kArticleFieldChars - 1));
-  a.author.assign(SectionValue(r.fromLine()).substr(0, kArticleFieldChars));
-  a.lines.assign(SectionValue(r.linesLine()).substr(0, kArticleFieldChars));
+  const std::string_view number = r.number();
+  auto set = [](std::string& field, std::string_view text) {
+    field.clear();
+    field.append(text.data(), text.size());
+  };
+  set(a.number, number.substr(0, kArticleFieldChars));
+  a.subject.clear();
+  a.subject.push_back(' ');
+  a.subject.append(subject.data(), std::min(subject.size(), kArticleFieldChars - 1));
+  // SectionValue of a line under the record's number, mostly seen at once
+  // from the blank after the number.
+  auto value = [number](std::string_view line) {
+    if (line.size() > number.size() && line[number.size()] == ' ' && line.substr(0, number.size()) == number)
+      return WithoutLineEnd(line.substr(number.size() + 1));
+    return SectionValue(line);
+  };
+  set(a.author, value(r.fromLine()).substr(0, kArticleFieldChars));
+  set(a.lines, value(r.linesLine()).substr(0, kArticleFieldChars));
   a.threadDepth = std::clamp(static_cast<LONG>(r.threadDepth), LONG{0}, kMaxThreadDepth);
 }
 

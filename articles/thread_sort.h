@@ -80,10 +80,10 @@ class ThreadRecords {
   // Room for this many articles, made ready to be written: taking the
   // articles later then never stops to have the system map a page of it.
   void reserve(std::size_t articles);
-  // The next article, numbered `number`, with its subject as the header
-  // file's subject line gives it (and its from and lines lines when known):
-  // its base and its key are found, and threadDepth becomes the number of
-  // reply prefixes taken off.
+  // The next article, numbered `number` (which holds no blank), with its
+  // subject as the header file's subject line gives it (and its from and
+  // lines lines when known): its base and its key are found, and threadDepth
+  // becomes the number of reply prefixes taken off.
   ThreadRecord& add(std::string_view number, std::string_view subject, std::string_view fromLine = {},
                     std::string_view linesLine = {});
   // The whole from or lines line of `record`, line end included.
