@@ -308,12 +308,14 @@ class SortFileText {
   SortFileText& operator=(const SortFileText&) = delete;
 
   void add(const ThreadRecord& r, std::string_view subject) {
-    Line(subjects_, r.number(), subject, "\r\n");
-    Field(authors_, r, r.fromLine());
-    Field(lines_, r, r.linesLine());
+    const std::string_view number = r.number();
     char depth[16];
     const auto written = std::to_chars(depth, depth + sizeof depth, r.threadDepth);
-    Line(depths_, r.number(), std::string_view(depth, static_cast<std::size_t>(written.ptr - depth)), "\n");
+    const std::string_view depthText(depth, static_cast<std::size_t>(written.ptr - depth));
+    Line(subjects_, number, subject, kStoredCrLf);
+    Field(authors_, number, r.fromLine());
+    Field(lines_, number, r.linesLine());
+    Line(depths_, number, depthText, kStoredLf);
     if (subjects_.size() >= kSortBlockBytes) flushSubjects();
   }
   void finish() {
@@ -328,21 +330,37 @@ class SortFileText {
   }
 
  private:
+  // The stored forms of the line ends "\r\n" and "\n".
+  static constexpr std::string_view kStoredCrLf = "\r\r\n", kStoredLf = "\r\n";
+
   static void Append(std::string& to, std::string_view text) { TextFile::AppendStored(to, text); }
-  // Number, blank, text and line end.
-  static void Line(std::string& to, std::string_view number, std::string_view text, std::string_view end) {
-    Append(to, number);
+  // A text without a line end is stored as it is: appended at once.
+  static void AppendText(std::string& to, std::string_view text) {
+    if (text.find('\n') == std::string_view::npos) to.append(text.data(), text.size());
+    else Append(to, text);
+  }
+  // Number, blank, text and the line end in its stored form.
+  static void Line(std::string& to, std::string_view number, std::string_view text, std::string_view storedEnd) {
+    AppendText(to, number);
     to.push_back(' ');
-    Append(to, text);
-    Append(to, end);
+    AppendText(to, text);
+    to.append(storedEnd.data(), storedEnd.size());
   }
   // A record without a line in a section gets an empty field, written with
-  // its number so that every section keeps one line per article.
-  static void Field(std::string& to, const ThreadRecord& r, std::string_view written) {
-    if (written.empty())
-      Line(to, r.number(), {}, "\r\n");
-    else
+  // its number so that every section keeps one line per article. A whole
+  // line is stored with its one line end as CR LF.
+  static void Field(std::string& to, std::string_view number, std::string_view written) {
+    if (written.empty()) {
+      Line(to, number, {}, kStoredCrLf);
+      return;
+    }
+    const std::string_view text = written.substr(0, written.size() - 1);
+    if (written.back() == '\n' && text.find('\n') == std::string_view::npos) {
+      to.append(text.data(), text.size());
+      to.append(kStoredLf.data(), kStoredLf.size());
+    } else {
       Append(to, written);
+    }
   }
   void flushSubjects() {
     out_.writeStored(subjects_.data(), subjects_.size());
