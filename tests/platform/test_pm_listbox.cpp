@@ -433,11 +433,13 @@ QImage Rendered(QListView* view) {
 }
 
 // The list draws plain rows' texts itself; every row must look exactly as
-// the style draws it, selected or not, with tabs and 8-bit text, scrolled
-// sideways, disabled, and the current item of a focused list.
+// the style draws it, selected or not, with tabs, 8-bit text or a line
+// break, scrolled sideways, disabled, and the current item of a focused
+// list.
 TEST_F(ListBoxTest, RowsLookAsTheStyleDrawsThem) {
   const HWND h = list(LS_MULTIPLESEL);
-  for (const char* text : {"12\t2\tBig thread 10 (dave@example.com)", "-->Re: caf\xC3\xA9 au lait", "x", ""})
+  for (const char* text : {"12\t2\tBig thread 10 (dave@example.com)", "-->Re: caf\xC3\xA9 au lait", "x", "",
+                           "two\nlines"})
     Insert(h, LIT_END, text);
   QListView* view = ViewOf(h);
   ASSERT_NE(view, nullptr);
