@@ -1,5 +1,8 @@
 #include "data/encoded_words.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "data/transfer_encoding.h"
 #include "platform/os/charset.h"
 
@@ -131,7 +134,17 @@ std::string DecodeHeaderText(std::string_view raw) {
 }
 
 bool IsPlainHeaderText(std::string_view raw) {
-  for (std::size_t i = 0; i < raw.size(); ++i) {
+  // Eight bytes at a time up to the first word that holds an 8-bit byte or
+  // a '=' (most texts hold neither); from there byte by byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x80 * kOnes;
+  std::size_t i = 0;
+  for (; i + 8 <= raw.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, raw.data() + i, sizeof w);
+    const std::uint64_t equals = w ^ ('=' * kOnes);
+    if ((w & kHigh) != 0 || ((equals - kOnes) & ~equals & kHigh) != 0) break;
+  }
+  for (; i < raw.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(raw[i]);
     if (c >= 0x80 || (c == '=' && i + 1 < raw.size() && raw[i + 1] == '?')) return false;
   }

@@ -43,3 +43,30 @@ TEST(EncodedWords, TextInACharsetOrTheFallback) {
   // A name that is no charset token never reaches the converter.
   EXPECT_EQ(TextAsUtf8("\xE4", "UTF-8//IGNORE"), "\xC3\xA4");
 }
+
+TEST(EncodedWords, PlainTextIsToldFromTextToDecode) {
+  // Long texts are looked at eight bytes at a time: what would need decoding
+  // is found wherever it stands, across those eight-byte steps too.
+  const struct {
+    const char* what;
+    const char* raw;
+    bool plain;
+  } cases[] = {
+      {"plain ASCII longer than a step", "Big thread 1234 of the week", true},
+      {"an equals sign without a question mark", "a=b and c = d, all of them", true},
+      {"an equals sign at the very end", "sixteen bytes ok=", true},
+      {"an encoded word after the first step", "Re: hello =?UTF-8?Q?Gr=C3=BC=C3=9Fe?=", false},
+      {"'=' ending one step and '?' starting the next", "1234567=?UTF-8?Q?x?=", false},
+      {"an 8-bit byte in the second step", "12345678\xE4rger", false},
+      {"an 8-bit byte in the bytes after the last step", "123456789abcdef\xE4", false},
+      {"an 8-bit byte in a short text", "\xE4rger", false},
+      {"an empty text", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IsPlainHeaderText(c.raw), c.plain);
+    if (c.plain) {
+      EXPECT_EQ(DecodeHeaderText(c.raw), c.raw);
+    }
+  }
+}
