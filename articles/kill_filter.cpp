@@ -4,30 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "data/text_lines.h"
 #include "platform/pm/pm.h"
 
 namespace {
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-// Fold on `n` bytes, eight at a time: a byte whose low seven bits lie in
-// A-Z and whose top bit is clear gains 0x20. Items are folded once each,
-// and byte by byte that was most of the filter's time.
-void FoldBytes(char* out, const char* in, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kTops = 0x8080808080808080ull;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, in + i, 8);
-    const std::uint64_t low = w & ~kTops;  // no sum below carries out of its byte
-    const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
-    const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
-    w |= (fromA & ~pastZ & ~w & kTops) >> 2;
-    std::memcpy(out + i, &w, 8);
-  }
-  for (; i < n; ++i) out[i] = static_cast<char>(Fold(static_cast<unsigned char>(in[i])));
-}
 
 std::string Folded(std::string text) {
   for (char& c : text) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
@@ -67,7 +49,7 @@ KillFilter::KillFilter(const std::vector<std::string>& patterns) {
 bool KillFilter::kills(std::string_view item) {
   if (byFirst_.empty()) return false;
   item_.resize(item.size());
-  FoldBytes(item_.data(), item.data(), item.size());
+  FoldAsciiBytes(item_.data(), item.data(), item.size());
   const char* const end = item_.data() + item_.size();
   for (const FirstByte& f : byFirst_) {
     for (const char* at = item_.data();

@@ -20,6 +20,7 @@
 #include "data/article_limits.h"
 #include "data/article_table.h"
 #include "data/encoded_words.h"
+#include "data/text_lines.h"
 #include "platform/os/memory.h"
 #include "platform/os/services.h"
 #include "platform/os/textfile.h"
@@ -42,12 +43,15 @@ std::pair<std::string_view, std::string_view> SplitSubjectLine(std::string_view 
   return {text.substr(0, blank), WithoutLineEnd(text.substr(blank + 1))};
 }
 
-// Whether SectionNumber(line) is `number`, which holds no blank: mostly
-// seen at once from the blank after it.
+// Whether `line` begins with `number` (which holds no blank) and a blank,
+// as nearly every section line of that article does.
+bool BeginsNumbered(std::string_view line, std::string_view number) {
+  return line.size() > number.size() && line[number.size()] == ' ' && line.substr(0, number.size()) == number;
+}
+
+// Whether SectionNumber(line) is `number`, which holds no blank.
 bool NumberedAs(std::string_view line, std::string_view number) {
-  if (line.size() > number.size() && line[number.size()] == ' ')
-    return line.substr(0, number.size()) == number;
-  return SectionNumber(line) == number;
+  return BeginsNumbered(line, number) || SectionNumber(line) == number;
 }
 
 // Reads the subject section (its status line already skipped).
@@ -57,16 +61,6 @@ void ReadSubjects(TextFile& in, ThreadRecords& records, ArticlePairing& pairing)
     const auto [number, subject] = SplitSubjectLine(line);
     pairing.add(std::string(records.add(number, subject).number()));
   });
-}
-
-// Eight bytes of text, A to Z taken as a to z, bytes with the high bit set
-// left as they are: all eight at once.
-std::uint64_t FoldedWord(std::uint64_t x) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  const std::uint64_t low7 = x & (0x7f * kOnes);
-  const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;       // high bit where the byte is 'A' or more
-  const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit where it is past 'Z'
-  return x | ((fromA & ~pastZ & ~x & (0x80 * kOnes)) >> 2);
 }
 
 std::uint64_t LoadWord(const char* p) {
@@ -216,7 +210,7 @@ std::vector<std::uint32_t> KeyPlaces(const ThreadRecords& records) {
   std::size_t bytes = 0;
   for (const ThreadRecord& r : records) bytes += r.key().size();
   constexpr std::size_t kWord = sizeof(std::uint64_t);
-  // Whole words to fold, and one more that a hash may read past the end.
+  // Room for the keys and for the word a hash may read past their end.
   std::string folded((bytes / kWord + 2) * kWord, '\0');
   std::size_t at = 0;
   for (const ThreadRecord& r : records) {
@@ -224,10 +218,7 @@ std::vector<std::uint32_t> KeyPlaces(const ThreadRecords& records) {
     if (!key.empty()) std::memcpy(folded.data() + at, key.data(), key.size());
     at += key.size();
   }
-  for (std::size_t i = 0; i + kWord <= folded.size(); i += kWord) {
-    const std::uint64_t w = FoldedWord(LoadWord(folded.data() + i));
-    std::memcpy(folded.data() + i, &w, kWord);
-  }
+  FoldAsciiBytes(folded.data(), folded.data(), folded.size());
   std::vector<std::uint32_t> place(records.size());
   DistinctKeys distinct(records.size());
   at = 0;
@@ -402,12 +393,9 @@ void MakeTableRecord(const ThreadRecord& r, bool fullSubjects, ArticleRecord& a)
   a.subject.clear();
   a.subject.push_back(' ');
   a.subject.append(subject.data(), std::min(subject.size(), kArticleFieldChars - 1));
-  // SectionValue of a line under the record's number, mostly seen at once
-  // from the blank after the number.
+  // SectionValue of a line under the record's number.
   auto value = [number](std::string_view line) {
-    if (line.size() > number.size() && line[number.size()] == ' ' && line.substr(0, number.size()) == number)
-      return WithoutLineEnd(line.substr(number.size() + 1));
-    return SectionValue(line);
+    return BeginsNumbered(line, number) ? WithoutLineEnd(line.substr(number.size() + 1)) : SectionValue(line);
   };
   set(a.author, value(r.fromLine()).substr(0, kArticleFieldChars));
   set(a.lines, value(r.linesLine()).substr(0, kArticleFieldChars));

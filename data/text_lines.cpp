@@ -1,6 +1,7 @@
 #include "data/text_lines.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/os/textfile.h"
@@ -86,4 +87,22 @@ bool StartsWithIgnoringCase(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix)
     if (!*text || fold(*text) != fold(*prefix)) return false;
   return true;
+}
+
+void FoldAsciiBytes(char* out, const char* in, std::size_t n) {
+  // A byte whose low seven bits lie in A-Z and whose top bit is clear gains
+  // 0x20; no sum below carries out of its byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kTops = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, in + i, 8);
+    const std::uint64_t low = w & ~kTops;
+    const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+    w |= (fromA & ~pastZ & ~w & kTops) >> 2;
+    std::memcpy(out + i, &w, 8);
+  }
+  for (; i < n; ++i) out[i] = (in[i] >= 'A' && in[i] <= 'Z') ? static_cast<char>(in[i] - 'A' + 'a') : in[i];
 }

@@ -11,6 +11,10 @@ constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 // A list item read back holds at most 179 characters.
 constexpr int kListItemBytes = 180;
 
+// `n` bytes from `in` to `out` (which may be `in`) with A-Z taken as a-z
+// and every other byte as it is, eight bytes at a time.
+void FoldAsciiBytes(char* out, const char* in, std::size_t n);
+
 // A text read with a bounded buffer (gets, a reply line) arrives in pieces
 // when a line is longer than the buffer: only its last piece carries the LF.
 inline bool EndsLine(const char* piece) {
